@@ -1,0 +1,98 @@
+// Files named by program path texts (Windows-1251, "X:\folder\name.ext",
+// resolved by platform/path.h), over POSIX descriptors.
+//
+// Every call that fails returns a failure value and leaves the reason in the
+// last error (platform/error.h); none of them raises.
+#ifndef TEF_PLATFORM_FILE_H_
+#define TEF_PLATFORM_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tef::platform {
+
+enum class Access { kRead, kWrite, kReadWrite };
+
+// As the Windows creation dispositions.
+enum class Creation {
+  kOpenExisting,  // fails when missing
+  kCreateNew,     // fails when present
+  kCreateAlways,  // creates or truncates
+  kOpenAlways,    // opens or creates
+};
+
+// An open file. Move-only; the destructor closes it.
+class OsFile {
+ public:
+  OsFile() = default;
+  OsFile(OsFile&& other) noexcept;
+  OsFile& operator=(OsFile&& other) noexcept;
+  OsFile(const OsFile&) = delete;
+  OsFile& operator=(const OsFile&) = delete;
+  ~OsFile();
+
+  // An invalid object when the open fails (last error set).
+  static OsFile Open(std::string_view program_path, Access access, Creation creation);
+
+  bool valid() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+
+  // Bytes read, 0 at end of file, -1 on failure.
+  std::int64_t Read(void* buffer, std::size_t count);
+  // Writes all count bytes; false on failure (a full disk included).
+  bool Write(const void* buffer, std::size_t count);
+  // whence: 0 from the start, 1 from the current position, 2 from the end.
+  // The new position, or -1 on failure.
+  std::int64_t Seek(std::int64_t distance, int whence);
+  std::int64_t Tell();
+  // The size in bytes, or -1 on failure.
+  std::int64_t Size();
+  bool Flush();
+  bool Truncate(std::int64_t size);
+  bool Close();
+
+ private:
+  explicit OsFile(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// File attributes, as the program knows them.
+inline constexpr std::uint32_t kAttrReadOnly = 0x01;
+inline constexpr std::uint32_t kAttrHidden = 0x02;
+inline constexpr std::uint32_t kAttrDirectory = 0x10;
+inline constexpr std::uint32_t kAttrArchive = 0x20;
+inline constexpr std::uint32_t kInvalidAttributes = 0xFFFFFFFF;
+
+bool FileExists(std::string_view program_path);  // a regular file
+bool DirExists(std::string_view program_path);   // a folder
+// kInvalidAttributes when the name does not exist.
+std::uint32_t GetFileAttributes(std::string_view program_path);
+// Only the read-only bit can be changed.
+bool SetFileAttributes(std::string_view program_path, std::uint32_t attributes);
+
+// Refuses a read-only file (EACCES), as the target system does.
+bool DeleteFile(std::string_view program_path);
+bool CopyFile(std::string_view from, std::string_view to, bool fail_if_exists);
+// Renames, or copies and deletes across filesystems. Replaces an existing
+// target only when replace is set.
+bool MoveFile(std::string_view from, std::string_view to, bool replace);
+
+// Times in seconds since 1970 (UTC).
+struct FileTimes {
+  std::int64_t access = 0;
+  std::int64_t write = 0;
+};
+bool GetFileTimes(std::string_view program_path, FileTimes* times);
+bool SetFileTimes(std::string_view program_path, const FileTimes& times);
+
+// Creates the folder and every missing parent; true when it exists after.
+bool CreateDirectories(std::string_view program_path);
+bool CreateDir(std::string_view program_path);
+// Removes an empty folder.
+bool RemoveDir(std::string_view program_path);
+
+}  // namespace tef::platform
+
+#endif  // TEF_PLATFORM_FILE_H_
