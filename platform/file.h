@@ -3,6 +3,12 @@
 //
 // Every call that fails returns a failure value and leaves the reason in the
 // last error (platform/error.h); none of them raises.
+//
+// Only regular files are opened (a folder gives EISDIR, a device, socket or
+// fifo EACCES). Read-only (kAttrReadOnly) is enforced for every caller, root
+// included: such a file is not opened for writing, replaced, copied over or
+// deleted (EACCES). A symbolic link named directly is followed, except by
+// DeleteFile and MoveFile, which act on the link itself.
 #ifndef TEF_PLATFORM_FILE_H_
 #define TEF_PLATFORM_FILE_H_
 
@@ -63,6 +69,10 @@ inline constexpr std::uint32_t kAttrReadOnly = 0x01;
 inline constexpr std::uint32_t kAttrHidden = 0x02;
 inline constexpr std::uint32_t kAttrDirectory = 0x10;
 inline constexpr std::uint32_t kAttrArchive = 0x20;
+// Only in folder listings: a symbolic link that does not lead to a regular
+// file (to a folder, or nowhere). It has no directory bit, so no walk
+// follows it, and DeleteFile removes the link itself.
+inline constexpr std::uint32_t kAttrReparsePoint = 0x400;
 inline constexpr std::uint32_t kInvalidAttributes = 0xFFFFFFFF;
 
 bool FileExists(std::string_view program_path);  // a regular file
@@ -74,9 +84,14 @@ bool SetFileAttributes(std::string_view program_path, std::uint32_t attributes);
 
 // Refuses a read-only file (EACCES), as the target system does.
 bool DeleteFile(std::string_view program_path);
+// Copies a regular file with its permissions (the read-only bit too) and
+// write time. A copy onto the source itself is refused (EINVAL); a copy that
+// fails part-way leaves no target.
 bool CopyFile(std::string_view from, std::string_view to, bool fail_if_exists);
-// Renames, or copies and deletes across filesystems. Replaces an existing
-// target only when replace is set.
+// Renames, or copies and deletes across filesystems (regular files only).
+// Replaces an existing target only when replace is set, and never a folder
+// (EISDIR) or a read-only file (EACCES). Naming the same entry in another
+// letter case changes its spelling.
 bool MoveFile(std::string_view from, std::string_view to, bool replace);
 
 // Times in seconds since 1970 (UTC).

@@ -1,0 +1,150 @@
+// OsFile: an open file over a POSIX descriptor.
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <utility>
+
+#include "platform/path.h"
+
+namespace tef::platform {
+namespace {
+
+int OpenFlags(Access access, Creation creation) {
+  int flags = O_CLOEXEC | O_NONBLOCK;
+  switch (access) {
+    case Access::kRead:
+      flags |= O_RDONLY;
+      break;
+    case Access::kWrite:
+      flags |= O_WRONLY;
+      break;
+    case Access::kReadWrite:
+      flags |= O_RDWR;
+      break;
+  }
+  switch (creation) {
+    case Creation::kOpenExisting:
+      break;
+    case Creation::kCreateNew:
+      flags |= O_CREAT | O_EXCL;
+      break;
+    case Creation::kCreateAlways:
+    case Creation::kOpenAlways:
+      flags |= O_CREAT;
+      break;
+  }
+  return flags;
+}
+
+// Whether the descriptor may be kept: a regular file, and not one marked
+// read-only when writing. Truncation waits for this check, so a refused
+// open changes nothing.
+bool Acceptable(int fd, Access access) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  if (!S_ISREG(st.st_mode) || (access != Access::kRead && (st.st_mode & S_IWUSR) == 0)) {
+    errno = EACCES;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+OsFile::OsFile(OsFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+OsFile& OsFile::operator=(OsFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+OsFile::~OsFile() { Close(); }
+
+OsFile OsFile::Open(std::string_view program_path, Access access, Creation creation) {
+  std::string host;
+  if (!ToHostPath(program_path, &host)) return OsFile();
+  // O_NONBLOCK keeps a fifo from blocking the open; it is refused below.
+  OsFile file(open(host.c_str(), OpenFlags(access, creation), 0666));
+  if (!file.valid()) return file;
+  const bool kept = Acceptable(file.fd_, access) &&
+                    fcntl(file.fd_, F_SETFL, fcntl(file.fd_, F_GETFL) & ~O_NONBLOCK) == 0 &&
+                    (creation != Creation::kCreateAlways || ftruncate(file.fd_, 0) == 0);
+  if (!kept) {
+    const int reason = errno;
+    file.Close();
+    errno = reason;
+  }
+  return file;
+}
+
+std::int64_t OsFile::Read(void* buffer, std::size_t count) {
+  if (buffer == nullptr && count != 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  if (count > SSIZE_MAX) count = SSIZE_MAX;
+  ssize_t done;
+  do {
+    done = read(fd_, buffer, count);
+  } while (done < 0 && errno == EINTR);
+  return done;
+}
+
+bool OsFile::Write(const void* buffer, std::size_t count) {
+  if (buffer == nullptr && count != 0) {
+    errno = EINVAL;
+    return false;
+  }
+  const auto* bytes = static_cast<const char*>(buffer);
+  while (count > 0) {
+    const ssize_t done = write(fd_, bytes, count > SSIZE_MAX ? SSIZE_MAX : count);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      if (done == 0) errno = ENOSPC;  // no progress: treat as a full disk
+      return false;
+    }
+    bytes += done;
+    count -= static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+std::int64_t OsFile::Seek(std::int64_t distance, int whence) {
+  if (whence < 0 || whence > 2) {
+    errno = EINVAL;
+    return -1;
+  }
+  constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  return lseek(fd_, distance, kWhence[whence]);
+}
+
+std::int64_t OsFile::Tell() { return lseek(fd_, 0, SEEK_CUR); }
+
+std::int64_t OsFile::Size() {
+  struct stat st;
+  return fstat(fd_, &st) == 0 ? st.st_size : -1;
+}
+
+bool OsFile::Flush() { return fsync(fd_) == 0; }
+
+bool OsFile::Truncate(std::int64_t size) { return ftruncate(fd_, size) == 0; }
+
+bool OsFile::Close() {
+  if (fd_ < 0) return true;
+  const int fd = std::exchange(fd_, -1);
+  return close(fd) == 0;
+}
+
+}  // namespace tef::platform
