@@ -166,8 +166,8 @@ void CreatNameLog(const std::string& name, std::string* out, const std::string& 
 }
 
 void CreatNameFile(const std::string& base, int number, const std::string& suffix,
-                   const std::string& extension_a, const std::string& extension_b,
-                   std::string* out, bool choose) {
+                   const std::string& extension_a, const std::string& extension_b, std::string* out,
+                   bool choose) {
   if (out == nullptr) return;
   std::string name = base + '#' + IntToAnsi(number);
   if (!suffix.empty()) name += '_' + suffix;

@@ -1,9 +1,10 @@
 // The folder walks of base/folder_utils.h and the tree removal built on them.
+#include "base/folder_utils.h"
+
 #include <string>
 #include <vector>
 
 #include "base/case_text.h"
-#include "base/folder_utils.h"
 #include "platform/file.h"
 #include "platform/find.h"
 
@@ -57,8 +58,7 @@ int CollectFiles(const std::vector<std::string>& folders, const std::string& mas
 bool IsRealFolder(const std::string& folder) {
   const std::string entry = folder.substr(0, folder.size() - 1);
   FileFind find;
-  return find.First(entry, platform::kAttrDirectory | platform::kAttrHidden) &&
-         find.is_directory();
+  return find.First(entry, platform::kAttrDirectory | platform::kAttrHidden) && find.is_directory();
 }
 
 }  // namespace
@@ -91,8 +91,8 @@ void GetDirList(const std::string& folder, std::vector<std::string>* list) {
   CollectFolders(folder, platform::kAttrDirectory, list);
 }
 
-int GetFileList(const std::string& folder, const std::string& mask,
-                std::vector<std::string>* list, bool append) {
+int GetFileList(const std::string& folder, const std::string& mask, std::vector<std::string>* list,
+                bool append) {
   if (list == nullptr) return 0;
   std::vector<std::string> folders;
   CollectFolders(folder, platform::kAttrDirectory, &folders);

@@ -48,8 +48,8 @@ void GetDirList(const std::string& folder, std::vector<std::string>* list);
 // symbolic link that leads to no regular file is listed as well (the entry
 // itself is a name in the folder; removing it removes the link). With
 // append false the list is cleared first. Returns the number added.
-int GetFileList(const std::string& folder, const std::string& mask,
-                std::vector<std::string>* list, bool append);
+int GetFileList(const std::string& folder, const std::string& mask, std::vector<std::string>* list,
+                bool append);
 
 // Replaces list by the names (not paths) of the visible subfolders of
 // folder (ending in "\") whose names match mask. Returns their number.
@@ -126,8 +126,8 @@ void CreatNameLog(const std::string& name, std::string* out, const std::string& 
 // empty, then extension_b when choose is set, else extension_a (extensions
 // carry their own dot). A null out is left alone.
 void CreatNameFile(const std::string& base, int number, const std::string& suffix,
-                   const std::string& extension_a, const std::string& extension_b,
-                   std::string* out, bool choose);
+                   const std::string& extension_a, const std::string& extension_b, std::string* out,
+                   bool choose);
 
 }  // namespace tef
 

@@ -135,8 +135,9 @@ class TAlias {
   // Loads the standard table; FLock must be held.
   void LoadStandard();
 
-  // Guards loading and publishing the standard table and FWork.
-  static std::mutex FLock;
+  // Held while an alias file is loaded and while the standard table and
+  // FWork change. Recursive: the standard constructor loads under it.
+  static std::recursive_mutex FLock;
   // Number of live standard objects.
   static std::atomic<int> FWork;
   // The standard table; its size is the standard entry count. Null while no

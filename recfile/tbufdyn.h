@@ -26,10 +26,11 @@
 #include <string>
 
 #include "messages/errors.h"
+#include "recfile/byte_view.h"
 
 namespace tef {
 
-inline constexpr std::uint32_t kBufPosError = kOwnCodeBase + 106;
+inline constexpr std::uint32_t kBufPosError = kPosErrorCode;
 
 class TBufDyn {
  public:

@@ -28,9 +28,7 @@ using Names = std::vector<std::string>;
 // temporary folder; "outside" lies next to it, on no drive.
 class FolderUtilsTest : public ::testing::Test {
  protected:
-  FolderUtilsTest() : root_(MakeFolder("c")), drives_("C=fixed:" + root_) {
-    MakeFolder("outside");
-  }
+  FolderUtilsTest() : root_(MakeFolder("c")), drives_("C=fixed:" + root_) { MakeFolder("outside"); }
   ~FolderUtilsTest() override { ClearAliases(); }
 
   std::string MakeFolder(const std::string& relative) const {
@@ -44,8 +42,8 @@ class FolderUtilsTest : public ::testing::Test {
     return fs::exists(fs::symlink_status(Host(relative)));
   }
   void MakeReadOnly(const std::string& relative) const {
-    fs::permissions(Host(relative), fs::perms::owner_write | fs::perms::group_write |
-                                        fs::perms::others_write,
+    fs::permissions(Host(relative),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
   }
   bool ReadOnly(const std::string& relative) const {
@@ -126,7 +124,8 @@ TEST_F(FolderUtilsTest, DeleteFolderDoesNotEnterAGivenLink) {
 
 TEST_F(FolderUtilsTest, DeleteFolderOfNothingRemovableCountsOne) {
   Write("file.txt");
-  for (const std::string& given : {C("missing"), C("file.txt"), std::string("C:\\"), std::string()}) {
+  for (const std::string& given :
+       {C("missing"), C("file.txt"), std::string("C:\\"), std::string()}) {
     EXPECT_EQ(DeleteFolder(given), 1) << "'" << given << "'";
   }
   EXPECT_TRUE(Present("file.txt"));
@@ -186,8 +185,8 @@ TEST_F(FolderListTest, GetFileListWalksTheTreeByMask) {
       {"*.*",
        {C("t/a.txt"), C("t/ro.txt"), C("t/alias.txt"), C("t/link"), C("t/") + "файл.txt"_w,
         C("t/B/b.txt"), C("t/B/C/c.dat")}},
-      {"*.TXT", {C("t/a.txt"), C("t/ro.txt"), C("t/alias.txt"), C("t/") + "файл.txt"_w,
-                 C("t/B/b.txt")}},
+      {"*.TXT",
+       {C("t/a.txt"), C("t/ro.txt"), C("t/alias.txt"), C("t/") + "файл.txt"_w, C("t/B/b.txt")}},
       {"*.none", {}},
   };
   for (const auto& c : cases) {
@@ -280,9 +279,9 @@ TEST_F(NameCheckTest, FolderTextsCountOnlyAtSeparators) {
     std::string folder;
     bool forbidden;
   } cases[] = {
-      {"C:\\CUR\\ABC", "C:\\O", false},       // relative to the current folder
-      {"C:\\CURX\\ABC", "C:\\CURX", false},   // "C:\CUR" is no folder of it
-      {"C:\\CURX\\ABC", "C:\\CURX\\", false}, // a folder text ending in "\"
+      {"C:\\CUR\\ABC", "C:\\O", false},        // relative to the current folder
+      {"C:\\CURX\\ABC", "C:\\CURX", false},    // "C:\CUR" is no folder of it
+      {"C:\\CURX\\ABC", "C:\\CURX\\", false},  // a folder text ending in "\"
       {"ABC", "", false},
       {"\\ABC", "", false},
   };
@@ -309,13 +308,10 @@ TEST_F(NameCheckTest, CheckNameFileUsesItsOwnSetAndShowsMessage714) {
     int start;
     bool forbidden;
   } cases[] = {
-      {"C:\\WORK\\AB_C.TXT", 0, true},
-      {"C:\\WORK\\AB_C.TXT", 1, false},  // one underscore only
-      {"C:\\WORK\\ABЇ.TXT"_w, 0, false},  // no Ukrainian letters
-      {"C:\\WORK\\AB:C", 6, true},
-      {"C:\\WORK\\AB:C", 7, false},
-      {"C:\\WORK\\AB\"C", 24, true},
-      {"C:\\WORK\\AB\"C", 25, false},
+      {"C:\\WORK\\AB_C.TXT", 0, true},   {"C:\\WORK\\AB_C.TXT", 1, false},  // one underscore only
+      {"C:\\WORK\\ABЇ.TXT"_w, 0, false},                                    // no Ukrainian letters
+      {"C:\\WORK\\AB:C", 6, true},       {"C:\\WORK\\AB:C", 7, false},
+      {"C:\\WORK\\AB\"C", 24, true},     {"C:\\WORK\\AB\"C", 25, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CheckNameFile(c.name, "C:\\WORK", c.start), c.forbidden)
@@ -344,15 +340,15 @@ class GuardedBuffer {
 };
 
 // Runs statement and expects TZExcept(kPathTooLongCode, "(MaxLenNamePath)").
-#define EXPECT_PATH_TOO_LONG(statement)                               \
-  do {                                                                \
-    try {                                                             \
-      statement;                                                      \
-      ADD_FAILURE() << #statement " raised nothing";                  \
-    } catch (const ::tef::TZExcept& error) {                          \
-      EXPECT_EQ(error.Code(), kPathTooLongCode) << #statement;        \
-      EXPECT_EQ(error.Text(), "(MaxLenNamePath)") << #statement;      \
-    }                                                                 \
+#define EXPECT_PATH_TOO_LONG(statement)                          \
+  do {                                                           \
+    try {                                                        \
+      statement;                                                 \
+      ADD_FAILURE() << #statement " raised nothing";             \
+    } catch (const ::tef::TZExcept& error) {                     \
+      EXPECT_EQ(error.Code(), kPathTooLongCode) << #statement;   \
+      EXPECT_EQ(error.Text(), "(MaxLenNamePath)") << #statement; \
+    }                                                            \
   } while (false)
 
 TEST(FlMergeDirNameTest, FitsExactlyAndRefusesOneMore) {
@@ -370,7 +366,8 @@ TEST(FlMergeDirNameTest, FitsExactlyAndRefusesOneMore) {
 TEST(FlMergeDirNameTest, SizeZeroMeansAPathBuffer) {
   GuardedBuffer path(kPathBufferSize);
   const std::string fits(10, 'x');
-  EXPECT_EQ(flMergeDirName(path.data(), kPathBufferSize - 11, fits.c_str(), 0), kPathBufferSize - 1);
+  EXPECT_EQ(flMergeDirName(path.data(), kPathBufferSize - 11, fits.c_str(), 0),
+            kPathBufferSize - 1);
   EXPECT_TRUE(path.Untouched(kPathBufferSize));
 
   const std::string over(11, 'x');
