@@ -9,10 +9,17 @@ function(tef_library name)
 endfunction()
 
 # One GoogleTest executable per test folder; every .cc in it is a test file.
+# QT: the window tests' main, which creates the QApplication (offscreen unless
+# QT_QPA_PLATFORM says otherwise).
 function(tef_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DEPS;ENV" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
-  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cc)
+  if(ARG_QT)
+    set(main ${PROJECT_SOURCE_DIR}/tests/support/qt_test_main.cc)
+  else()
+    set(main ${PROJECT_SOURCE_DIR}/tests/support/test_main.cc)
+  endif()
+  add_executable(${name} ${sources} ${main})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tef_test_support GTest::gtest GTest::gmock)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ARG_ENV}")
