@@ -234,7 +234,10 @@ int TAlias::GetFullAlias(char* out, const char* path, S_DW32 packed) const {
   const std::string_view wanted(folder, folder_len);
 
   for (const SAliasFile& item : *items_) {
-    if (Terminated(item.path, sizeof(item.path)) != wanted) continue;
+    // Compared as GetPath gives it without a trailing "\".
+    std::string_view stored = Terminated(item.path, sizeof(item.path));
+    if (!stored.empty() && stored.back() == '\\') stored.remove_suffix(1);
+    if (stored != wanted) continue;
     std::string result(Terminated(item.name, sizeof(item.name)));
     if ((flags & kAliasAddEnd) != 0) result += end_simv_;
     if ((flags & kAliasAddRest) != 0) result += text.substr(rest_start);

@@ -12,7 +12,7 @@
 // Texts are Windows-1251 program texts. Buffer outputs must hold
 // kPathBufferSize characters; no operation writes a result longer than
 // kMaxPath: such a result raises TZExcept(kPathTooLongCode,
-// "(MaxLenNamePath)") and writes nothing.
+// "(MaxLenNamePath)") and leaves out empty.
 #ifndef TEF_RECFILE_ALIAS_H_
 #define TEF_RECFILE_ALIAS_H_
 
@@ -37,8 +37,8 @@ inline constexpr char kStdAliasFile[] = "CFG#File_tef.als";
 inline constexpr int kAliasNameLen = 8;
 
 // One entry of an alias table: the name (at most kAliasNameLen characters)
-// and the path (at most kMaxPath characters, no trailing "\"), both upper
-// case and padded with zero bytes.
+// and the path (at most kMaxPath characters), both upper case and padded
+// with zero bytes.
 struct SAliasFile {
   char name[kAliasNameLen + 1];
   char path[kPathBufferSize];
@@ -46,9 +46,9 @@ struct SAliasFile {
 static_assert(sizeof(SAliasFile) == 270, "an alias entry is 270 bytes");
 
 // Flags of GetFullAlias (high half of its packed argument).
-inline constexpr std::uint16_t kAliasFilePath = 1;    // text is a file path: match its folder
-inline constexpr std::uint16_t kAliasAddEnd = 2;      // append the end symbol to the name
-inline constexpr std::uint16_t kAliasAddRest = 4;     // append the text after the folder
+inline constexpr std::uint16_t kAliasFilePath = 1;  // text is a file path: match its folder
+inline constexpr std::uint16_t kAliasAddEnd = 2;    // append the end symbol to the name
+inline constexpr std::uint16_t kAliasAddRest = 4;   // append the text after the folder
 
 class TAlias {
  public:
@@ -109,13 +109,13 @@ class TAlias {
 
   // The reverse lookup. packed: low half the length of path (0: up to its
   // terminator), high half kAlias… flags. The text (at most kMaxPath
-  // characters) is compared in upper case with the stored paths: with
-  // kAliasFilePath its folder part (up to its last "\") is compared, without
-  // it the whole text less one trailing "\". The first entry whose path
-  // equals it gives its name, then the end symbol with kAliasAddEnd, then
-  // with kAliasAddRest the text after the folder and its "\" (as spelled in
-  // path). Returns the length written; 0 (out "") when no entry matches or
-  // the folder part is empty.
+  // characters) is compared in upper case with the stored paths, each less
+  // one trailing "\": with kAliasFilePath its folder part (up to its last
+  // "\") is compared, without it the whole text less one trailing "\". The
+  // first entry whose path equals it gives its name, then the end symbol
+  // with kAliasAddEnd, then with kAliasAddRest the text after the folder and
+  // its "\" (as spelled in path). Returns the length written; 0 (out "")
+  // when no entry matches or the folder part is empty.
   int GetFullAlias(char* out, const char* path, S_DW32 packed) const;
   // A file path to "ALIAS#" (flags 3).
   int FullPathToAlias(char* out, const char* path, int len = 0) const;

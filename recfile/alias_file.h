@@ -44,8 +44,7 @@ inline constexpr std::uint32_t kAliasDamagedCode = kOwnCodeBase + 5;
 // whose first record is the end record, and TZExcept(kAliasDamagedCode,
 // file_name) for a file that ends inside the header, a record header or a
 // record body, or without an end record.
-std::vector<std::string_view> ReadAliasRecords(std::string_view file,
-                                               const std::string& file_name);
+std::vector<std::string_view> ReadAliasRecords(std::string_view file, const std::string& file_name);
 
 }  // namespace tef
 

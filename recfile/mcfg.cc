@@ -97,9 +97,7 @@ void TMCfg::SIsReplFull(bool b) {
   Change(b ? kReplFull : kReplBits, b ? kReplFull : 0);
 }
 
-int TMCfg::GVarI() {
-  return Load() ? static_cast<unsigned char>(FCfg[kCfgVarInstOffset]) : 2;
-}
+int TMCfg::GVarI() { return Load() ? static_cast<unsigned char>(FCfg[kCfgVarInstOffset]) : 2; }
 
 void TMCfg::SVarI(int v) {
   {

@@ -44,7 +44,7 @@ class TMCfg {
  public:
   // Status word bits.
   static constexpr std::uint16_t kErrNumberMask = 0x00FF;
-  static constexpr std::uint16_t kIsErr = 0x0200;    // set exactly when the number is not 0
+  static constexpr std::uint16_t kIsErr = 0x0200;  // set exactly when the number is not 0
   static constexpr std::uint16_t kLoaded = 0x0400;
   static constexpr std::uint16_t kNameSet = 0x0800;
   static constexpr std::uint16_t kReplCurr = 0x1000;

@@ -1,0 +1,59 @@
+// Unpacking of the update package after the licence is accepted: the
+// package's self-check, the choice of a fixed disk, and the copy and decode
+// of the payload into the update archive of the scratch folder.
+//
+// The steps run on the user-interface thread and show their stages in the
+// view. Each returns its outcome; the ones that fail show their own message
+// first. Errors of the file layer and the codec are raised and not caught.
+#ifndef TEF_DRIVER_UNPACK_PACKAGE_H_
+#define TEF_DRIVER_UNPACK_PACKAGE_H_
+
+#include <cstdint>
+#include <string>
+
+#include "driver/unpack_view.h"
+
+namespace tef {
+
+// The package's delivered name, shown while it is checked.
+inline constexpr char kPackageName[] = "tef5_291.exe";
+inline constexpr char kPackFileName[] = "pack";
+inline constexpr char kArchiveName[] = "upg_291";
+
+// Message numbers of the unpacking failures.
+inline constexpr int kMsgBadChecksum = 605;
+inline constexpr int kMsgNoSpace = 610;
+
+struct DiskChoice {
+  char letter = 0;  // 0 when no fixed disk has free space
+  std::uint64_t free_bytes = 0;
+};
+
+// Walks the fixed drives in letter order: shows "На диске " and the letter,
+// measures the free space available to the caller, then removes the
+// drive's leftover scratch folder (so its space is not counted). The drive
+// with the most free space wins; ties go to the earlier letter.
+DiskChoice ChooseDisk(UnpackView& view);
+
+// What the licence dialog keeps of a successful (or started) unpacking.
+struct UnpackState {
+  // Set once a drive is chosen; the scratch folder is removed at exit
+  // (RemoveScratch of scratch_letter) when scratch_created is set.
+  char scratch_letter = 0;
+  std::string scratch_folder;  // program paths
+  std::string pack_file;
+  std::string archive_file;
+  bool scratch_created = false;
+};
+
+// The whole unpacking of the package at package_path (a host path; the
+// program passes its own image). Returns 0 on success, 1 after showing
+// message 605 (checksum mismatch, or a trailer that does not fit the file:
+// nothing is created), message 610 (not enough space on any fixed disk;
+// the value is the bytes needed) or an error about a scratch folder that
+// is not ours.
+int UnpackPackage(const std::string& package_path, UnpackView& view, UnpackState* state);
+
+}  // namespace tef
+
+#endif  // TEF_DRIVER_UNPACK_PACKAGE_H_

@@ -1,0 +1,59 @@
+#include "package/check_package.h"
+
+#include <memory>
+
+#include "base/checksum.h"
+
+namespace tef {
+namespace {
+
+constexpr std::size_t kSumBlock = std::size_t{1} << 20;
+static_assert(kSumBlock % 512 == 0, "blocks must sum as the 512-byte blocks do");
+
+std::uint64_t LittleEndian(const unsigned char* p, int n) {
+  std::uint64_t value = 0;
+  for (int i = n - 1; i >= 0; --i) value = value << 8 | p[i];
+  return value;
+}
+
+}  // namespace
+
+void SumFileBytes(HostFile& file, std::uint64_t n, std::uint32_t* sum, std::uint32_t* count) {
+  auto buffer = std::make_unique<char[]>(kSumBlock);
+  while (n != 0) {
+    const std::size_t want = n < kSumBlock ? static_cast<std::size_t>(n) : kSumBlock;
+    const std::size_t got = file.Read(buffer.get(), want);
+    if (got == 0) break;
+    SumKs(static_cast<int>(got), buffer.get(), *sum, *count);
+    n -= got;
+  }
+}
+
+bool CheckPackage(HostFile& file, PackageCheck* check) {
+  *check = PackageCheck();
+  const std::int64_t size = file.Size();
+  check->size = static_cast<std::uint64_t>(size);
+  if (size < kTrailerSize) return true;
+
+  file.Seek(0, 0);
+  SumFileBytes(file, check->size - kTrailerUnsummed, &check->sum, &check->count);
+  unsigned char bytes[kTrailerSize];
+  file.Seek(size - kTrailerSize, 0);
+  if (file.Read(reinterpret_cast<char*>(bytes), kTrailerSize) != kTrailerSize) return true;
+  check->trailer = DecodeTrailer(bytes);
+
+  const std::uint64_t payload_offset = check->trailer.payload_offset;
+  if (payload_offset + kAloneHeaderSize > check->size - kTrailerSize) return true;
+  unsigned char header[kAloneHeaderSize];
+  file.Seek(static_cast<std::int64_t>(payload_offset), 0);
+  if (file.Read(reinterpret_cast<char*>(header), kAloneHeaderSize) != kAloneHeaderSize) return true;
+  if (LittleEndian(header + kAloneSizeOffset, 8) != check->trailer.unpacked_size) return true;
+  check->copy_length = check->size - kTrailerUnsummed - payload_offset;
+
+  check->verdict = check->sum == check->trailer.sum && check->count == check->trailer.count
+                       ? PackageVerdict::kGood
+                       : PackageVerdict::kSumMismatch;
+  return check->verdict != PackageVerdict::kGood;
+}
+
+}  // namespace tef

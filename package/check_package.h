@@ -1,0 +1,45 @@
+// CheckPackage: the self-check of an update package (package_format.h):
+// the checksum against the trailer, and whether the trailer fits the file.
+#ifndef TEF_PACKAGE_CHECK_PACKAGE_H_
+#define TEF_PACKAGE_CHECK_PACKAGE_H_
+
+#include <cstdint>
+
+#include "package/host_file.h"
+#include "package/package_format.h"
+
+namespace tef {
+
+enum class PackageVerdict {
+  kGood,
+  kSumMismatch,  // the checksum words differ from the bytes' sum
+  // The file cannot hold a trailer, or the trailer's payload offset leaves
+  // no room for a stream header before it, or its unpacked size differs
+  // from the size stated in the stream header.
+  kDamaged,
+};
+
+struct PackageCheck {
+  PackageVerdict verdict = PackageVerdict::kDamaged;
+  std::uint64_t size = 0;
+  PackageTrailer trailer;  // as stored; zero when the file holds none
+  std::uint32_t sum = 0;   // as computed
+  std::uint32_t count = 0;
+  // Bytes from the payload offset to the end of the file less the checksum
+  // words: the payload and trailer fields 1 and 2. Valid unless damaged.
+  std::uint64_t copy_length = 0;
+};
+
+// Reads the whole file and fills *check. Returns the mismatch flag: true
+// unless the verdict is kGood. Read failures raise (HostFile).
+bool CheckPackage(HostFile& file, PackageCheck* check);
+
+// Adds n bytes from the file's current position into (sum, count) with
+// SumKs. Large blocks give the same result as 512-byte blocks, since every
+// block but the last is a multiple of 4 bytes. Fewer bytes are summed when
+// the file ends first.
+void SumFileBytes(HostFile& file, std::uint64_t n, std::uint32_t* sum, std::uint32_t* count);
+
+}  // namespace tef
+
+#endif  // TEF_PACKAGE_CHECK_PACKAGE_H_

@@ -1,0 +1,56 @@
+// HostFile: a file named by a host path (UTF-8) over a POSIX descriptor,
+// raising the library's error object on every failure.
+//
+// It serves files that are named by host paths rather than program paths:
+// the update package (the program's own image, found through
+// /proc/self/exe), the files of the scratch folder once their folder is
+// known to be ours, and the files of the vendor's tool.
+#ifndef TEF_PACKAGE_HOST_FILE_H_
+#define TEF_PACKAGE_HOST_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "codec/byte_stream.h"
+
+namespace tef {
+
+class HostFile : public ByteSource, public ByteSink {
+ public:
+  enum class Mode {
+    kRead,       // an existing file, read only
+    kCreateNew,  // a new file (never an existing name, never through a
+                 // symbolic link), read and write, owner-only permissions
+    kReplace,    // created or truncated, read and write
+  };
+
+  // Failures raise ZError with number 99 (OutSystemError) naming shown_name,
+  // or the host path converted to Windows-1251 when shown_name is empty.
+  HostFile(const std::string& host_path, Mode mode, const std::string& shown_name = "");
+  ~HostFile() override;
+  HostFile(const HostFile&) = delete;
+  HostFile& operator=(const HostFile&) = delete;
+
+  std::size_t Read(char* buf, std::size_t n) override;
+  void Write(const char* buf, std::size_t n) override;
+  // whence: 0 from the start, 1 from the current position, 2 from the end.
+  // Returns the new position.
+  std::int64_t Seek(std::int64_t distance, int whence);
+  std::int64_t Size();
+  // Closes the descriptor and reports a failure of the close (data that
+  // could not reach the disk); the destructor closes silently.
+  void Close();
+
+  const std::string& shown_name() const { return shown_name_; }
+
+ private:
+  [[noreturn]] void RaiseSystemError() const;
+
+  int fd_ = -1;
+  std::string shown_name_;  // Windows-1251
+};
+
+}  // namespace tef
+
+#endif  // TEF_PACKAGE_HOST_FILE_H_

@@ -1,0 +1,99 @@
+// Shared helpers of the record-file tests: record files built byte by byte,
+// and reading a logical file back.
+#ifndef TEF_TESTS_RECFILE_WFILE_TEST_UTIL_H_
+#define TEF_TESTS_RECFILE_WFILE_TEST_UTIL_H_
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "messages/errors.h"
+#include "recfile/wfile.h"
+#include "tests/recfile/plainfile_test_util.h"
+#include "tests/support/recording_presenter.h"
+#include "tests/support/temp_dir.h"
+
+namespace tef::testing {
+
+inline std::string Le32(std::uint32_t value) {
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
+  return bytes;
+}
+
+inline std::string Le16(std::uint16_t value) { return Le32(value).substr(0, 2); }
+
+// One record: prefix and body.
+inline std::string Record(std::uint8_t type, const std::string& body,
+                          std::uint32_t adr = EmptyAdr) {
+  return std::string(1, static_cast<char>(type)) + Le32(adr) +
+         Le16(static_cast<std::uint16_t>(body.size())) + body;
+}
+
+inline std::string EofRecord() { return Record(0, "@"); }
+
+// A compound file written in one pass: logical file i holds the records
+// logical[i] (whole records, without the end-of-file record).
+inline std::string Compound(const std::vector<std::string>& logical) {
+  const auto count = static_cast<std::uint32_t>(logical.size());
+  std::uint32_t offset = 8 + 8 * count;
+  std::string table;
+  std::string records;
+  for (const std::string& file : logical) {
+    const std::string bytes = file + EofRecord();
+    table += Le32(offset) + Le32(static_cast<std::uint32_t>(bytes.size()));
+    records += bytes;
+    offset += static_cast<std::uint32_t>(bytes.size());
+  }
+  return Le32(offset) + Le32(count) + table + records;
+}
+
+// The type and body of each record WRead yields from logical file n.
+struct ReadRecord {
+  int type;
+  std::string body;
+  bool operator==(const ReadRecord&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const ReadRecord& rec) {
+  return out << "{" << rec.type << ", \"" << rec.body << "\"}";
+}
+
+inline std::vector<ReadRecord> ReadAll(WFile& file) {
+  std::vector<ReadRecord> records;
+  WRec rec;
+  while (file.WRead(&rec)) records.push_back({rec.Type, std::string(rec.Buf, rec.Len)});
+  return records;
+}
+
+inline std::vector<ReadRecord> ReadLogical(WFile& file, std::uint32_t n) {
+  file.WOpen_file(n);
+  return ReadAll(file);
+}
+
+// Runs f and returns the ZError it raises; a failure when it raises none.
+template <typename F>
+ZError CatchZError(F f) {
+  try {
+    f();
+  } catch (const ZError& error) {
+    return error;
+  }
+  ADD_FAILURE() << "no ZError raised";
+  return ZError("", -1);
+}
+
+class WFileTest : public ::testing::Test {
+ protected:
+  std::string Name(const std::string& relative) const { return ProgramName(dir_, relative); }
+  std::string Host(const std::string& relative) const { return dir_.host(relative); }
+
+  TempDir dir_;
+  RecordingPresenter presenter_;
+};
+
+}  // namespace tef::testing
+
+#endif  // TEF_TESTS_RECFILE_WFILE_TEST_UTIL_H_
