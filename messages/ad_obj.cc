@@ -17,8 +17,7 @@ void TADObj::SCount(int n) {
   n = std::max(n, 0);
   const std::int64_t needed = std::int64_t{n} * element_size_;
   if (needed > capacity_) {
-    const std::int64_t size =
-        std::max(needed, std::int64_t{minimum_count_} * element_size_);
+    const std::int64_t size = std::max(needed, std::int64_t{minimum_count_} * element_size_);
     if (size > std::numeric_limits<int>::max()) throw std::bad_alloc();
     auto block = std::make_unique<char[]>(static_cast<std::size_t>(size));  // zero-filled
     if (capacity_ > 0) std::memcpy(block.get(), data_.get(), static_cast<std::size_t>(capacity_));
@@ -28,9 +27,7 @@ void TADObj::SCount(int n) {
   count_ = n;
 }
 
-void* TADObj::GObj(int i) {
-  return const_cast<void*>(static_cast<const TADObj*>(this)->GObj(i));
-}
+void* TADObj::GObj(int i) { return const_cast<void*>(static_cast<const TADObj*>(this)->GObj(i)); }
 
 const void* TADObj::GObj(int i) const {
   if (i < 0 || (std::int64_t{i} + 1) * element_size_ > capacity_) return nullptr;
@@ -53,8 +50,7 @@ void TADObj::Assign(const void* data, int n) {
   // copy what the block holds first.
   std::string own;
   const std::less<const char*> before;
-  if (source && data_ && !before(source, data_.get()) &&
-      before(source, data_.get() + capacity_)) {
+  if (source && data_ && !before(source, data_.get()) && before(source, data_.get() + capacity_)) {
     own.assign(source, static_cast<std::size_t>(
                            std::min<std::int64_t>(bytes, data_.get() + capacity_ - source)));
   }

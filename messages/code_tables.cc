@@ -20,9 +20,10 @@ const Row* Scan(std::span<const Row> rows, Key Row::*key, std::int32_t end, Matc
 }
 
 template <class Row, class Key>
-const Row* ScanKey(std::span<const Row> rows, Key Row::*key, std::int32_t wanted,
-                   std::int32_t end, const Row** end_row = nullptr) {
-  return Scan(rows, key, end, [&](const Row& row) { return row.*key == wanted; }, end_row);
+const Row* ScanKey(std::span<const Row> rows, Key Row::*key, std::int32_t wanted, std::int32_t end,
+                   const Row** end_row = nullptr) {
+  return Scan(
+      rows, key, end, [&](const Row& row) { return row.*key == wanted; }, end_row);
 }
 
 template <class Row>
@@ -46,8 +47,7 @@ std::int32_t S_KodTxt::Find(std::span<const S_KodTxt> rows, std::string_view tex
   return row ? row->code : end;
 }
 
-std::string S_KodTxt::xText(std::span<const S_KodTxt> rows, std::int32_t code,
-                            std::int32_t end) {
+std::string S_KodTxt::xText(std::span<const S_KodTxt> rows, std::int32_t code, std::int32_t end) {
   const char* text = Find(rows, code, end);
   return text ? std::string(text) : std::string();
 }
@@ -60,8 +60,7 @@ bool IsLine_S_KodTxt(std::int32_t end, std::span<const S_KodTxt> table, std::int
   return S_KodTxt::FindI(table, code, end) >= 0;
 }
 
-std::int32_t S_LKodTxt::Find(std::span<const S_LKodTxt> rows, std::int32_t code,
-                             std::int32_t end) {
+std::int32_t S_LKodTxt::Find(std::span<const S_LKodTxt> rows, std::int32_t code, std::int32_t end) {
   const S_LKodTxt* row = ScanKey(rows, &S_LKodTxt::code, code, end);
   return row ? row->second : 0;
 }
@@ -75,8 +74,8 @@ const S_LangTxt* S_LangTxt::Find(std::span<const S_LangTxt> rows, std::int32_t c
   return ScanKey(rows, &S_LangTxt::code, code, end);
 }
 
-const char* S_LangTxt::Find(std::span<const S_LangTxt> rows, std::int32_t code,
-                            std::int32_t end, TAGELangType lang) {
+const char* S_LangTxt::Find(std::span<const S_LangTxt> rows, std::int32_t code, std::int32_t end,
+                            TAGELangType lang) {
   const S_LangTxt* row = Find(rows, code, end);
   if (!row) return nullptr;
   if (lang == TAGELangType::kBoth) lang = LangIF;
@@ -91,8 +90,7 @@ std::int32_t S_KodVi::FindK(std::span<const S_KodVi> rows, std::int32_t key, std
   return end_row ? end_row->value : 0;
 }
 
-std::int32_t S_KodVi::FindV(std::span<const S_KodVi> rows, std::int32_t value,
-                            std::int32_t end) {
+std::int32_t S_KodVi::FindV(std::span<const S_KodVi> rows, std::int32_t value, std::int32_t end) {
   const S_KodVi* row =
       Scan(rows, &S_KodVi::key, end, [&](const S_KodVi& r) { return r.value == value; });
   return row ? row->key : end;

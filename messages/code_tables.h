@@ -24,8 +24,7 @@ struct S_KodTxt {
   // The text of the row with code, or null.
   static const char* Find(std::span<const S_KodTxt> rows, std::int32_t code, std::int32_t end);
   // The code of the first row whose text equals text, or end.
-  static std::int32_t Find(std::span<const S_KodTxt> rows, std::string_view text,
-                           std::int32_t end);
+  static std::int32_t Find(std::span<const S_KodTxt> rows, std::string_view text, std::int32_t end);
   // The text of the row with code; "" when there is none.
   static std::string xText(std::span<const S_KodTxt> rows, std::int32_t code, std::int32_t end);
   // The index of the row with code, or -1.
@@ -42,8 +41,7 @@ struct S_LKodTxt {
   std::int32_t second;
 
   // The second value of the row with code, or 0.
-  static std::int32_t Find(std::span<const S_LKodTxt> rows, std::int32_t code,
-                           std::int32_t end);
+  static std::int32_t Find(std::span<const S_LKodTxt> rows, std::int32_t code, std::int32_t end);
   static int FindI(std::span<const S_LKodTxt> rows, std::int32_t code, std::int32_t end);
 };
 

@@ -5,8 +5,8 @@
 
 namespace tef {
 
-std::string GetStringLang(TAGELangType lang, std::string_view source, char r_marker,
-                          char u_marker, bool exclude_leading) {
+std::string GetStringLang(TAGELangType lang, std::string_view source, char r_marker, char u_marker,
+                          bool exclude_leading) {
   if (lang != TAGELangType::kRussian && lang != TAGELangType::kUkrainian) {
     return std::string(source);
   }
@@ -34,8 +34,8 @@ int GetStringLang(TAGELangType lang, char* destination, const char* source, int 
   if (!destination) return 0;
   std::string part;
   if (source && length != std::numeric_limits<int>::min()) {
-    const std::size_t size = length == 0 ? std::strlen(source)
-                                         : static_cast<std::size_t>(length < 0 ? -length : length);
+    const std::size_t size =
+        length == 0 ? std::strlen(source) : static_cast<std::size_t>(length < 0 ? -length : length);
     part = GetStringLang(lang, std::string_view(source, size), r_marker, u_marker, length < 0);
   }
   if (!part.empty()) std::memcpy(destination, part.data(), part.size());

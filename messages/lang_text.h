@@ -21,8 +21,8 @@ namespace tef {
 // exclude_leading a leading marker excludes its own language: the result is
 // empty for that language, and for the other one the marker is skipped and
 // the rest copied by the rule above.
-std::string GetStringLang(TAGELangType lang, std::string_view source, char r_marker,
-                          char u_marker, bool exclude_leading);
+std::string GetStringLang(TAGELangType lang, std::string_view source, char r_marker, char u_marker,
+                          bool exclude_leading);
 
 // The buffer form: copies the part into destination, ends it with a zero
 // byte and returns the number of characters copied. length 0 means the

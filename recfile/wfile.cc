@@ -2,6 +2,7 @@
 // checks the other parts share.
 #include "recfile/wfile.h"
 
+#include <algorithm>
 #include <exception>
 #include <string_view>
 
@@ -64,7 +65,9 @@ void WFile::OpenCompound(bool read_only) {
   if (size < kWHeaderLen) errors::ShortHeader(name_, size);
   char header[kWHeaderLen];
   MainSeek(0);
-  MainRead(header, kWHeaderLen);
+  if (MainRead(header, kWHeaderLen) != static_cast<int>(kWHeaderLen)) {
+    errors::ShortHeader(name_, size);
+  }
   total_ = LoadLe32(header + kWTotalOffset);
   count_ = LoadLe32(header + kWCountOffset);
   const std::uint64_t table_end = kWHeaderLen + std::uint64_t{kWTableEntryLen} * count_;
@@ -72,12 +75,18 @@ void WFile::OpenCompound(bool read_only) {
   if (total_ > size) errors::TotalBeyondSize(name_, total_, size);
   if (total_ < table_end) errors::TotalBelowTable(name_, total_, table_end);
 
-  std::vector<char> raw(table_end - kWHeaderLen);
-  MainRead(raw.data(), static_cast<int>(raw.size()));
+  // The table is known to fit the file, so its size is bounded by the file's.
   table_.resize(count_);
-  for (std::uint32_t i = 0; i < count_; ++i) {
-    table_[i].offset = LoadLe32(raw.data() + kWTableEntryLen * i);
-    table_[i].length = LoadLe32(raw.data() + kWTableEntryLen * i + 4);
+  constexpr std::uint32_t kChunkEntries = 1024;
+  char chunk[kChunkEntries * kWTableEntryLen];
+  for (std::uint32_t first = 0; first < count_; first += kChunkEntries) {
+    const std::uint32_t entries = std::min(kChunkEntries, count_ - first);
+    const int bytes = static_cast<int>(entries * kWTableEntryLen);
+    if (MainRead(chunk, bytes) != bytes) errors::TableTooLarge(name_, count_, size);
+    for (std::uint32_t i = 0; i < entries; ++i) {
+      table_[first + i].offset = LoadLe32(chunk + kWTableEntryLen * i);
+      table_[first + i].length = LoadLe32(chunk + kWTableEntryLen * i + 4);
+    }
   }
   file_end_ = size;
   platform::FileTimes times;
@@ -134,12 +143,12 @@ WFile::~WFile() noexcept(false) {
 void WFile::Finish(bool unwinding) {
   if (in_build_ != EmptyAdr) {
     const std::uint32_t m = in_build_;
-    if (put_buf_.get() != nullptr) WCommit();
+    WCommit();
     WClose_file(m);
     put_buf_.Release();
     if (close_check_ && !unwinding) errors::NotClosed(name_, m);
   } else if (!compound_ && (mode_ == ZFileMode::kCreate || mode_ == ZFileMode::kAppend)) {
-    if (put_buf_.get() != nullptr) WCommit();
+    WCommit();
     MainWriteAt(total_, reinterpret_cast<const char*>(kEofRecord.data()), LenEof);
     put_buf_.Release();
   }
@@ -180,8 +189,8 @@ void WFile::MainWriteAt(std::uint32_t pos, const char* buf, int n) {
 }
 
 void WFile::WCloseOpen() {
-  const ZFileMode access = read_only_ || mode_ == ZFileMode::kRead ? ZFileMode::kRead
-                                                                   : ZFileMode::kReadWrite;
+  const ZFileMode access =
+      read_only_ || mode_ == ZFileMode::kRead ? ZFileMode::kRead : ZFileMode::kReadWrite;
   main_.reset();
   main_ = std::make_unique<SFile>(name_, access);
   main_->Seek(handle_pos_);

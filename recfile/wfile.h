@@ -40,7 +40,7 @@
 namespace tef {
 
 // Layout of the compound header and table (docs/formats.md).
-inline constexpr std::uint32_t kWHeaderLen = 8;    // {total length, N}
+inline constexpr std::uint32_t kWHeaderLen = 8;      // {total length, N}
 inline constexpr std::uint32_t kWTableEntryLen = 8;  // {offset, length} per logical file
 inline constexpr std::uint32_t kWTotalOffset = 0;
 inline constexpr std::uint32_t kWCountOffset = 4;
@@ -48,7 +48,7 @@ static_assert(kWCountOffset + 4 == kWHeaderLen);
 static_assert(kWTableEntryLen == 2 * 4);
 
 // Message numbers of the numbered failures (ZError::Number()).
-inline constexpr int kWZeroLen = 9;     // a record of length 0; value: the file name
+inline constexpr int kWZeroLen = 9;      // a record of length 0; value: the file name
 inline constexpr int kWSeekBeyond = 10;  // an offset beyond the total length; "name|offset"
 inline constexpr int kWTooLong = 11;     // a record longer than UseLenRec; "name|( L)|limit"
 inline constexpr int kWLenDiffers = 16;  // an overwrite with another length; the file name

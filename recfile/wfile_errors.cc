@@ -46,9 +46,7 @@ void NotForWriteOnly(const std::string& name) {
 }
 void NoScratchToWrite() { Raise("Невозможна запись в несуществующий файл TMP"_w); }
 void NotCompound(const std::string& name) { Raise(TheFile(name) + " не является составным"_w); }
-void NoScratchToClose() {
-  Raise("Закрытие файла невозможно для несуществующего файла TMP$"_w);
-}
+void NoScratchToClose() { Raise("Закрытие файла невозможно для несуществующего файла TMP$"_w); }
 void NotCreated(const std::string& name, std::uint32_t n) {
   Raise(ForFile(name) + " не выполнено создание файла "_w + Dec(n));
 }
@@ -78,16 +76,15 @@ void PastBufferRest(const std::string& name) {
   Raise(ForFile(name) + " длина записи превышает длину остатка буфера"_w);
 }
 void BadMode(const std::string& name) { Raise("Недопустимый режим открытия файла "_w + name); }
-void NoRecordBuffer(const std::string& name) {
-  Raise(ForFile(name) + " не задан буфер записи"_w);
-}
+void NoRecordBuffer(const std::string& name) { Raise(ForFile(name) + " не задан буфер записи"_w); }
 void BadPutLength(const std::string& name, std::int64_t len, std::int64_t limit) {
   Raise(ForFile(name) + " задана недопустимая длина логической записи "_w + std::to_string(len) +
         " (допустимо от 1 до "_w + std::to_string(limit) + ")");
 }
 void EofBody(const std::string& name) {
-  Raise(ForFile(name) + " запись из одного символа \"@\" недопустима: она читается как конец "
-                        "файла"_w);
+  Raise(ForFile(name) +
+        " запись из одного символа \"@\" недопустима: она читается как конец "
+        "файла"_w);
 }
 void NoPacking(const std::string& name) {
   Raise(ForFile(name) + " не начата упаковка логических записей"_w);

@@ -43,8 +43,7 @@ namespace tef::wfile_errors {
 // A damaged file: "Файл " + name + " поврежден: " + the finding.
 [[noreturn]] void ShortHeader(const std::string& name, std::uint64_t size);
 [[noreturn]] void TableTooLarge(const std::string& name, std::uint32_t count, std::uint64_t size);
-[[noreturn]] void TotalBeyondSize(const std::string& name, std::uint32_t total,
-                                  std::uint64_t size);
+[[noreturn]] void TotalBeyondSize(const std::string& name, std::uint32_t total, std::uint64_t size);
 [[noreturn]] void TotalBelowTable(const std::string& name, std::uint32_t total,
                                   std::uint64_t table_end);
 [[noreturn]] void BadLogEntry(const std::string& name, std::uint32_t n, std::uint32_t offset,

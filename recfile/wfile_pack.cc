@@ -47,7 +47,7 @@ void WFile::WPut(const char* data, int len) {
   WRec* buf = put_buf_.get();
   if (buf == nullptr) errors::NoPacking(name_);
   if (len == 0) errors::ZeroPutLength(name_, static_cast<std::int32_t>(in_build_));
-  const std::int64_t overhead = put_kind_ == PackKind::kDelimited       ? put_delim_.size()
+  const std::int64_t overhead = put_kind_ == PackKind::kDelimited        ? put_delim_.size()
                                 : put_kind_ == PackKind::kLengthPrefixed ? kLengthFieldLen
                                                                          : 0;
   const std::int64_t limit = kPackedBodyMax - overhead;
@@ -99,7 +99,9 @@ std::uint32_t WFile::WBOpenFile(std::uint32_t n, const char* delim) {
   return WBOpenFile(n, delim, -1);
 }
 
-std::uint32_t WFile::WBOpenFile(std::uint32_t n, int fixed) { return WBOpenFile(n, nullptr, fixed); }
+std::uint32_t WFile::WBOpenFile(std::uint32_t n, int fixed) {
+  return WBOpenFile(n, nullptr, fixed);
+}
 
 // Reads the next physical record of the logical file (at *at when given)
 // into the pool buffer; false at the end of the logical file.

@@ -9,9 +9,7 @@ namespace tef {
 
 namespace errors = wfile_errors;
 
-bool WFile::IsMode4() const {
-  return compound_ ? !read_only_ : mode_ == ZFileMode::kReadWrite;
-}
+bool WFile::IsMode4() const { return compound_ ? !read_only_ : mode_ == ZFileMode::kReadWrite; }
 
 void WFile::CheckStorable(std::uint16_t len, const char* body) const {
   if (len == 0) errors::ZeroLength(name_);
@@ -62,7 +60,8 @@ int WFile::WWrite(WRec* rec) {
 int WFile::WWrite(const std::string& text) {
   CheckWritable(false);
   if (text.size() + 2 > static_cast<std::size_t>(UseLenRec)) {
-    errors::TooLong(name_, static_cast<std::uint32_t>(std::min<std::size_t>(text.size() + 2, EmptyAdr)),
+    errors::TooLong(name_,
+                    static_cast<std::uint32_t>(std::min<std::size_t>(text.size() + 2, EmptyAdr)),
                     UseLenRec);
   }
   std::string body(2, '\0');

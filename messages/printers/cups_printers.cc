@@ -6,7 +6,11 @@
 
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/cp1251.h"
 
@@ -46,9 +50,9 @@ std::string ProgramText(const char* utf8) {
 std::string UriHost(const char* uri) {
   char scheme[32], userpass[256], host[256], resource[1024];
   int port = 0;
-  if (!uri || httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, userpass,
-                              sizeof userpass, host, sizeof host, &port, resource,
-                              sizeof resource) < HTTP_URI_STATUS_OK) {
+  if (!uri ||
+      httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof scheme, userpass, sizeof userpass,
+                      host, sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK) {
     return {};
   }
   return ProgramText(host);

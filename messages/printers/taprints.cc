@@ -21,7 +21,8 @@ int TAPrints::List(SecondText second_text, PrnList& list) {
   DelLsPrn(list_);
   listed_names_.clear();
   listed_base_ = list.size();
-  const std::vector<PrinterRecord> printers = source_->Enumerate().value_or(std::vector<PrinterRecord>{});
+  const std::vector<PrinterRecord> printers =
+      source_->Enumerate().value_or(std::vector<PrinterRecord>{});
 
   int default_index = -1;
   for (const PrinterRecord& printer : printers) {
@@ -53,7 +54,8 @@ int TAPrints::CopyListPrn(PrnList& list) {
 void TAPrints::DelLsPrn(PrnList& list) { list.clear(); }
 
 int TAPrints::GetDefaultPrn(std::string& name) {
-  const std::vector<PrinterRecord> printers = source_->Enumerate().value_or(std::vector<PrinterRecord>{});
+  const std::vector<PrinterRecord> printers =
+      source_->Enumerate().value_or(std::vector<PrinterRecord>{});
   const auto last_default = std::find_if(printers.rbegin(), printers.rend(),
                                          [](const PrinterRecord& p) { return p.is_default; });
   if (last_default == printers.rend()) return -1;

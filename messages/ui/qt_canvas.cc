@@ -62,6 +62,19 @@ QFont QFontFromCanvasFont(const CanvasFont& font) {
   return qfont;
 }
 
+CanvasFont CanvasFontFromQFont(const QFont& font, const QColor& color) {
+  return {.name = FromQt(font.family()),
+          .size = SizeOf(font),
+          .style = StyleOf(font),
+          .color = RgbFromQColor(color)};
+}
+
+void ApplyCanvasFont(const CanvasFont& font, QFont* qfont) {
+  if (FromQt(qfont->family()) != font.name) qfont->setFamily(ToQt(font.name));
+  if (font.size > 0 && font.size != SizeOf(*qfont)) qfont->setPixelSize(PixelsFromPoints(font.size));
+  if (font.style != StyleOf(*qfont)) SetStyle(qfont, font.style);
+}
+
 QtCanvas::QtCanvas(QPainter* painter, const QFont& font, const QColor& color)
     : painter_(painter), font_(font), metrics_(font), color_(color) {
   InstallFontSubstitutes();
@@ -78,20 +91,11 @@ void QtCanvas::TextOut(int x, int y, std::string_view text) {
   painter_->drawText(QPoint(x, y + metrics_.ascent()), ToQt(text));
 }
 
-CanvasFont QtCanvas::Font() const {
-  return {.name = FromQt(font_.family()),
-          .size = SizeOf(font_),
-          .style = StyleOf(font_),
-          .color = RgbFromQColor(color_)};
-}
+CanvasFont QtCanvas::Font() const { return CanvasFontFromQFont(font_, color_); }
 
 void QtCanvas::SetFont(const CanvasFont& font) {
-  // Only what differs is changed, so that a font read with Font() and set
-  // back leaves the QFont (and its exact pixel height) as it was.
   QFont qfont = font_;
-  if (FromQt(qfont.family()) != font.name) qfont.setFamily(ToQt(font.name));
-  if (font.size > 0 && font.size != SizeOf(qfont)) qfont.setPixelSize(PixelsFromPoints(font.size));
-  if (font.style != StyleOf(qfont)) SetStyle(&qfont, font.style);
+  ApplyCanvasFont(font, &qfont);
   if (font.color != RgbFromQColor(color_)) color_ = QColorFromRgb(font.color);
   SetQFont(qfont);
 }

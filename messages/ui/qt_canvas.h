@@ -32,6 +32,11 @@ void InstallFontSubstitutes();
 
 // A QFont for a program font (pixel height, styles, family).
 QFont QFontFromCanvasFont(const CanvasFont& font);
+// The program's view of a QFont drawn in color.
+CanvasFont CanvasFontFromQFont(const QFont& font, const QColor& color = QColor(Qt::black));
+// Changes only what differs between *qfont and font (colour aside), so that
+// setting back what CanvasFontFromQFont read leaves *qfont exactly as it was.
+void ApplyCanvasFont(const CanvasFont& font, QFont* qfont);
 
 class QtCanvas : public Canvas {
  public:

@@ -53,8 +53,7 @@ void TZMLButton::paintEvent(QPaintEvent* event) {
     flags |= Qt::TextHideMnemonic;
   }
   const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-  painter.drawItemText(contents, flags, option.palette, isEnabled(), text(),
-                       QPalette::ButtonText);
+  painter.drawItemText(contents, flags, option.palette, isEnabled(), text(), QPalette::ButtonText);
 }
 
 QString TZMLButton::caption() const { return ToQt(RCaption()); }

@@ -1,9 +1,8 @@
-#include "messages/code_tables.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "messages/code_tables.h"
 #include "platform/cp1251.h"
 
 namespace tef {

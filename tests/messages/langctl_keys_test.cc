@@ -1,8 +1,8 @@
-#include "messages/keys.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "messages/keys.h"
 
 namespace tef {
 namespace {
@@ -39,10 +39,10 @@ constexpr NumericType kDec = NumericType::kDecimal;
 
 TEST(CheckKeyTypeTest, NumericInput) {
   const KeyCase cases[] = {
-      {'7', kInt, "12", 2, '7'},   {'\b', kInt, "12", 2, '\b'}, {'\x16', kDec, "", 0, '\x16'},
-      {'a', kInt, "", 0, 0},       {'-', kInt, "", 0, 0},       {',', kInt, "1", 1, 0},
-      {',', kDec, "1", 1, ','},    {'.', kDec, "1", 1, ','},    {',', kDec, "1,5", 3, 0},
-      {'.', kDec, "1.5", 3, 0},    {' ', kDec, "", 0, 0},       {'\xc0', kDec, "", 0, 0},
+      {'7', kInt, "12", 2, '7'}, {'\b', kInt, "12", 2, '\b'}, {'\x16', kDec, "", 0, '\x16'},
+      {'a', kInt, "", 0, 0},     {'-', kInt, "", 0, 0},       {',', kInt, "1", 1, 0},
+      {',', kDec, "1", 1, ','},  {'.', kDec, "1", 1, ','},    {',', kDec, "1,5", 3, 0},
+      {'.', kDec, "1.5", 3, 0},  {' ', kDec, "", 0, 0},       {'\xc0', kDec, "", 0, 0},
   };
   for (const KeyCase& c : cases) {
     EXPECT_EQ(CheckKeyType(c.ch, c.type, c.text), c.result)
@@ -52,8 +52,8 @@ TEST(CheckKeyTypeTest, NumericInput) {
 
 TEST(CheckKeyTypeTest, LeadingMinus) {
   const KeyCase cases[] = {
-      {'-', kInt, "12", 0, '-'},  {'-', kInt, "12", 1, 0},   {'-', kInt, "-12", 0, 0},
-      {'5', kInt, "-12", 0, 0},   {',', kDec, "-12", 0, 0},  {'\b', kInt, "-12", 0, '\b'},
+      {'-', kInt, "12", 0, '-'},  {'-', kInt, "12", 1, 0},    {'-', kInt, "-12", 0, 0},
+      {'5', kInt, "-12", 0, 0},   {',', kDec, "-12", 0, 0},   {'\b', kInt, "-12", 0, '\b'},
       {'5', kInt, "-12", 1, '5'}, {',', kDec, "-12", 3, ','}, {'x', kInt, "", 0, 0},
   };
   for (const KeyCase& c : cases) {

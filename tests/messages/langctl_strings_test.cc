@@ -35,8 +35,12 @@ TEST(GetStringLangTest, SectionsAndCommonText) {
   const CopyCase cases[] = {
       {"\x04"s + "Да"_w + "\x05" + "Так"_w, "Да"_w, "Так"_w},
       {"plain", "plain", "plain"},
-      {"a\x04r\x04" "b", "arb", "ab"},  // a same-kind marker closes the section
-      {"a\x05u\x05" "b", "ab", "aub"},
+      {"a\x04r\x04"
+       "b",
+       "arb", "ab"},  // a same-kind marker closes the section
+      {"a\x05u\x05"
+       "b",
+       "ab", "aub"},
       {"a\x04r\x05u", "ar", "au"},
       {"\x04\x05u", "", "u"},
       {"", "", ""},
@@ -49,7 +53,9 @@ TEST(GetStringLangTest, SectionsAndCommonText) {
 }
 
 TEST(GetStringLangTest, NegativeLengthLetsALeadingMarkerExcludeItsLanguage) {
-  const std::string text = "\x04" "abc";
+  const std::string text =
+      "\x04"
+      "abc";
   const int length = -static_cast<int>(text.size());
   EXPECT_EQ(CopyH(kRus, text, length), "");
   EXPECT_EQ(CopyH(kUkr, text, length), "abc");
@@ -141,7 +147,8 @@ TEST(TADObjTest, ClearAndAssign) {
   // A source inside the block itself, growing past it.
   array.Assign(array.GObj(2), 10);
   EXPECT_EQ(array.count(), 10);
-  EXPECT_EQ(std::string(static_cast<const char*>(array.GObj(0)), 10), std::string("c\0\0\0\0\0\0\0\0\0", 10));
+  EXPECT_EQ(std::string(static_cast<const char*>(array.GObj(0)), 10),
+            std::string("c\0\0\0\0\0\0\0\0\0", 10));
   array.Assign(nullptr, 3);
   EXPECT_EQ(std::string(static_cast<const char*>(array.GObj(0)), 3), std::string(3, '\0'));
   array.SCount(-4);

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -28,6 +29,45 @@ constexpr char kLpadmin[] = "/usr/sbin/lpadmin";
 constexpr auto kStartLimit = std::chrono::seconds(20);
 constexpr auto kStopLimit = std::chrono::seconds(10);
 constexpr auto kPoll = std::chrono::milliseconds(50);
+
+// Configuration templates; "$" stands for the scheduler's folder. Anyone
+// may do anything: the tests administer the scheduler without credentials.
+constexpr char kCupsdConf[] = R"(Listen $/cupsd.sock
+Browsing No
+LogLevel info
+DefaultAuthType None
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+)";
+
+// FileDevice lets printers print to file: URIs such as file:///dev/null.
+constexpr char kCupsFilesConf[] = R"(ServerRoot $/conf
+RequestRoot $/spool
+TempDir $/spool/tmp
+CacheDir $/cache
+StateDir $/state
+ErrorLog $/log/error_log
+AccessLog $/log/access_log
+PageLog $/log/page_log
+Printcap $/printcap
+SystemGroup root
+FileDevice Yes
+)";
+
+std::string InFolder(std::string_view config, const std::string& folder) {
+  std::string text;
+  for (const char c : config) {
+    if (c == '$') {
+      text += folder;
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
 
 // Starts `argv` with stdout and stderr appended to `output`.
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& output) {
@@ -75,30 +115,11 @@ PrivateScheduler::PrivateScheduler() : socket_(dir_.host("cupsd.sock")) {
     std::filesystem::create_directories(dir_.path() / folder);
   }
   const std::string root = dir_.host();
-  dir_.WriteFile("conf/cupsd.conf",
-                 "Listen " + socket_ + "\n"
-                 "Browsing No\n"
-                 "LogLevel info\n"
-                 "DefaultAuthType None\n"
-                 "<Policy default>\n"
-                 "  <Limit All>\n"
-                 "    Order deny,allow\n"
-                 "  </Limit>\n"
-                 "</Policy>\n");
-  dir_.WriteFile("conf/cups-files.conf",
-                 "ServerRoot " + root + "/conf\n"
-                 "RequestRoot " + root + "/spool\n"
-                 "TempDir " + root + "/spool/tmp\n"
-                 "CacheDir " + root + "/cache\n"
-                 "StateDir " + root + "/state\n"
-                 "ErrorLog " + root + "/log/error_log\n"
-                 "AccessLog " + root + "/log/access_log\n"
-                 "PageLog " + root + "/log/page_log\n"
-                 "Printcap " + root + "/printcap\n"
-                 "SystemGroup root\n"
-                 "FileDevice Yes\n");
-  pid_ = Spawn({kCupsd, "-f", "-c", root + "/conf/cupsd.conf", "-s", root + "/conf/cups-files.conf"},
-               root + "/log/cupsd.out");
+  dir_.WriteFile("conf/cupsd.conf", InFolder(kCupsdConf, root));
+  dir_.WriteFile("conf/cups-files.conf", InFolder(kCupsFilesConf, root));
+  pid_ =
+      Spawn({kCupsd, "-f", "-c", root + "/conf/cupsd.conf", "-s", root + "/conf/cups-files.conf"},
+            root + "/log/cupsd.out");
   WaitUntilReady();
 }
 
@@ -108,17 +129,21 @@ void PrivateScheduler::WaitUntilReady() {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      throw std::runtime_error("cupsd exited at start (status " + std::to_string(status) +
-                               "):\n" + Logs());
+      const std::string how = WIFEXITED(status) ? "exit code " + std::to_string(WEXITSTATUS(status))
+                                                : "signal " + std::to_string(WTERMSIG(status));
+      throw std::runtime_error("cupsd stopped at start (" + how + "):\n" + Logs());
     }
     if (std::chrono::steady_clock::now() > limit) {
+      Stop();
       throw std::runtime_error("cupsd did not accept connections on " + socket_ + ":\n" + Logs());
     }
     std::this_thread::sleep_for(kPoll);
   }
 }
 
-PrivateScheduler::~PrivateScheduler() {
+PrivateScheduler::~PrivateScheduler() { Stop(); }
+
+void PrivateScheduler::Stop() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
   const auto limit = std::chrono::steady_clock::now() + kStopLimit;
@@ -126,10 +151,11 @@ PrivateScheduler::~PrivateScheduler() {
     if (std::chrono::steady_clock::now() > limit) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
-      return;
+      break;
     }
     std::this_thread::sleep_for(kPoll);
   }
+  pid_ = -1;
 }
 
 void PrivateScheduler::Admin(const std::vector<std::string>& arguments) const {

@@ -33,6 +33,8 @@ class PrivateScheduler {
 
  private:
   void WaitUntilReady();
+  // Ends the scheduler by its process id: SIGTERM, then SIGKILL if it lingers.
+  void Stop();
   std::string Logs() const;
 
   TempDir dir_;

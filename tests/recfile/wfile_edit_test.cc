@@ -30,8 +30,8 @@ class WFileEditTest : public WFileTest {
  protected:
   // Logical file 0: "aa", "bb", "cc"; logical file 1: "zz".
   void SetUp() override {
-    dir_.WriteFile("a.rf", Compound({Record(1, "aa") + Record(2, "bb") + Record(3, "cc"),
-                                     Record(9, "zz")}));
+    dir_.WriteFile(
+        "a.rf", Compound({Record(1, "aa") + Record(2, "bb") + Record(3, "cc"), Record(9, "zz")}));
   }
   std::uint32_t At(int index) const { return 24 + 9 * index; }  // records of logical file 0
 };
@@ -112,7 +112,8 @@ TEST_F(WFileEditTest, OverwriteNeedsTheSameLength) {
   WFile file(Name("a.rf"));
   WRec rec;
   Fill(&rec, 0, "xyz");
-  const ZError error = testing::CatchZError([&] { file.WEditFile(WEdit::kOverwrite, 0, At(0), 0, &rec); });
+  const ZError error =
+      testing::CatchZError([&] { file.WEditFile(WEdit::kOverwrite, 0, At(0), 0, &rec); });
   EXPECT_EQ(error.Number(), kWLenDiffers);
   EXPECT_EQ(error.Text(), Name("a.rf"));
   Fill(&rec, 0, "xy");

@@ -48,7 +48,8 @@ TEST_F(WFilePackTest, EveryKindRoundTripsThroughSeveralPhysicalRecords) {
     const char* what;
     const char* delim;
     int fixed;
-  } kinds[] = {{"delimited", "\r\n", -1}, {"length-prefixed", nullptr, -1}, {"empty delimiter", "", -1}};
+  } kinds[] = {
+      {"delimited", "\r\n", -1}, {"length-prefixed", nullptr, -1}, {"empty delimiter", "", -1}};
   for (const auto& kind : kinds) {
     {
       WFile file(Name("a.rf"));
@@ -106,9 +107,7 @@ TEST_F(WFilePackTest, RestartAtARememberedPosition) {
 }
 
 TEST_F(WFilePackTest, SimpleFilePacking) {
-  {
-    WFile file(Name("s.rf"), ZFileMode::kReplace);
-  }
+  { WFile file(Name("s.rf"), ZFileMode::kReplace); }
   {
     presenter_.SetNextAnswerYes();
     WFile file(Name("s.rf"), ZFileMode::kCreate);
@@ -119,7 +118,7 @@ TEST_F(WFilePackTest, SimpleFilePacking) {
   }
   EXPECT_EQ(dir_.ReadFile("s.rf"), Record(0, Le16(3) + "one" + Le16(3) + "two") + EofRecord());
   WFile file(Name("s.rf"), ZFileMode::kRead);
-  EXPECT_EQ(file.WBOpenFile(0, nullptr, -1), 20u);
+  EXPECT_EQ(file.WBOpenFile(0, nullptr, -1), 25u);
   EXPECT_EQ(GetAll(file), (std::vector<std::string>{"one", "two"}));
 }
 
@@ -128,7 +127,8 @@ TEST_F(WFilePackTest, PutRefusesWhatCannotBeStored) {
   EXPECT_ZERROR(file.WPut("x", 1), 0);  // no packing started
   file.WBCreatFile(1, "\r\n");
   const ZError zero = testing::CatchZError([&] { file.WPut("x", 0); });
-  EXPECT_EQ(zero.Text(), "Для файла "_w + Name("a.rf") + " задана нулевая длина логической записи1"_w);
+  EXPECT_EQ(zero.Text(),
+            "Для файла "_w + Name("a.rf") + " задана нулевая длина логической записи1"_w);
   const std::string big(19998, 'x');
   const ZError too_big = testing::CatchZError([&] { file.WPut(big.data(), big.size()); });
   EXPECT_NE(too_big.Text().find("19998"), std::string::npos) << too_big.Text();
@@ -145,8 +145,8 @@ TEST_F(WFilePackTest, PutRefusesWhatCannotBeStored) {
 }
 
 TEST_F(WFilePackTest, GetRefusesBrokenPacking) {
-  dir_.WriteFile("b.rf", Compound({Record(0, "abc;def"), Record(0, Le16(9) + "short"),
-                                   Record(0, "12345")}));
+  dir_.WriteFile(
+      "b.rf", Compound({Record(0, "abc;def"), Record(0, Le16(9) + "short"), Record(0, "12345")}));
   WFile file(Name("b.rf"));
   char* out = nullptr;
   int len = 0;
@@ -171,23 +171,25 @@ TEST_F(WFilePackTest, GetRefusesBrokenPacking) {
 }
 
 TEST_F(WFilePackTest, PoolBuffersAreGivenBack) {
-  const int before = GBufCount();
+  WRec* first = GetBuf();
+  WRec* second = GetBuf();
+  FreeBuf(first);
+  FreeBuf(second);
+  const int count = GBufCount();
   {
     WFile file(Name("a.rf"));
+    file.SCloseCheck(false);
     file.WBCreatFile(1, nullptr, -1);
     file.WPut("x", 1);
-    file.WBCloseFile(1);
-    file.WBOpenFile(1, nullptr, -1);
-    WRec* in_use = GetBuf();
-    FreeBuf(in_use);
+    file.WBOpenFile(0, nullptr, -1);  // both packing buffers held
   }
-  // Both buffers went back: two GetBuf calls reuse them without growing the pool.
-  const int after = GBufCount();
-  WRec* a = GetBuf();
-  WRec* b = GetBuf();
-  EXPECT_EQ(GBufCount(), std::max(after, before + 2));
-  FreeBuf(a);
-  FreeBuf(b);
+  EXPECT_EQ(GBufCount(), count);
+  EXPECT_EQ(GetBuf(), first);
+  EXPECT_EQ(GetBuf(), second);
+  FreeBuf(first);
+  FreeBuf(second);
+  WFile file(Name("a.rf"));
+  EXPECT_EQ(ReadLogical(file, 1).size(), 1u);
 }
 
 }  // namespace

@@ -176,7 +176,8 @@ TEST_F(WFileReadTest, SimpleFileReadsAsOneLogicalFile) {
   EXPECT_EQ(file.GCountFile(), 1u);
   EXPECT_EQ(ReadAll(file), (Records{{1, "one"}, {2, "two"}}));
   const ZError error = testing::CatchZError([&] { file.WOpen_file(0); });
-  EXPECT_EQ(error.Text(), "Для файла "_w + Name("s.rf") + " невозможна открытие логического файла"_w);
+  EXPECT_EQ(error.Text(),
+            "Для файла "_w + Name("s.rf") + " невозможна открытие логического файла"_w);
 }
 
 TEST_F(WFileReadTest, CompareVersionReadsTheFirstRecordOfLogicalFileZero) {

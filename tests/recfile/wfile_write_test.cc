@@ -59,8 +59,7 @@ TEST_F(WFileWriteTest, ClosingAppendsTheLogicalFileAndItsTableEntry) {
   // The old content stays where it was; only header and entry 3 changed.
   EXPECT_EQ(after.substr(0, 4), Le32(old_total + 32));
   EXPECT_EQ(after.substr(8 + 8 * 3, 8), Le32(old_total) + Le32(32));
-  EXPECT_EQ(after.substr(8 + 8 * 5, before.size() - 8 - 8 * 5),
-            before.substr(8 + 8 * 5));
+  EXPECT_EQ(after.substr(8 + 8 * 5, before.size() - 8 - 8 * 5), before.substr(8 + 8 * 5));
   EXPECT_EQ(after.substr(old_total), Record(1, "abcd") + TextRecord("text") + EofRecord());
   EXPECT_FALSE(platform::FileExists(Name("a.rf$$")));
   // Reopened, the table is what was written.
@@ -239,7 +238,7 @@ TEST_F(WFileWriteTest, SimpleFileModes) {
   const std::string existing = Record(1, "one") + EofRecord();
   const struct {
     ZFileMode mode;
-    bool writes;       // WWrite allowed
+    bool writes;        // WWrite allowed
     std::string after;  // file content after two writes (or none) and destruction
   } cases[] = {
       {ZFileMode::kRead, false, existing},

@@ -1,0 +1,162 @@
+// Record files: WRead over one large logical file against read() of the
+// same bytes in 1 MiB calls (warm page cache for both), and the rates of
+// packed 100-byte logical records through WPut and WGet.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/path.h"
+#include "recfile/wfile.h"
+
+namespace tef {
+namespace {
+
+constexpr std::uint32_t kPayload = 57 * 1000 * 1000;  // the size of the update archive
+constexpr std::uint32_t kPiece = 10000;               // its record size
+constexpr std::uint32_t kTableEnd = 8 + 8;
+constexpr int kPackedRecords = 200000;
+constexpr int kPackedLen = 100;
+
+void StoreLe(std::string* out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out->push_back(static_cast<char>(value >> (8 * i)));
+}
+
+// A compound file with one logical file of kPayload bytes in kPiece-byte
+// records, made once in the temporary folder and removed at exit.
+class BenchFile {
+ public:
+  BenchFile() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tef_wfile_bench_XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    folder_ = pattern;
+    const std::string host = folder_ + "/big.rf";
+
+    std::string records;
+    records.reserve(kPayload + kPayload / kPiece * 7 + 64);
+    for (std::uint32_t done = 0; done < kPayload; done += kPiece) {
+      const std::uint32_t len = std::min(kPiece, kPayload - done);
+      records.push_back(2);
+      StoreLe(&records, EmptyAdr, 4);
+      StoreLe(&records, len, 2);
+      for (std::uint32_t i = 0; i < len; ++i) records.push_back(static_cast<char>(done + i * 7));
+    }
+    records.append(reinterpret_cast<const char*>(kEofRecord.data()), LenEof);
+    logical_len_ = records.size();
+    std::string header;
+    StoreLe(&header, kTableEnd + static_cast<std::uint32_t>(records.size()), 4);
+    StoreLe(&header, 1, 4);
+    StoreLe(&header, kTableEnd, 4);
+    StoreLe(&header, static_cast<std::uint32_t>(records.size()), 4);
+    host_ = host;
+    const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string bytes = header + records;
+    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+      throw std::runtime_error("cannot write " + host);
+    }
+    close(fd);
+    if (!platform::ToProgramPath(host, &program_))
+      throw std::runtime_error("no drive holds " + host);
+    std::string packed_host = folder_ + "/packed.rf";
+    std::string empty;
+    StoreLe(&empty, kTableEnd + LenEof, 4);
+    StoreLe(&empty, 1, 4);
+    StoreLe(&empty, kTableEnd, 4);
+    StoreLe(&empty, LenEof, 4);
+    empty.append(reinterpret_cast<const char*>(kEofRecord.data()), LenEof);
+    const int packed_fd = open(packed_host.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (write(packed_fd, empty.data(), empty.size()) != static_cast<ssize_t>(empty.size())) {
+      throw std::runtime_error("cannot write " + packed_host);
+    }
+    close(packed_fd);
+    if (!platform::ToProgramPath(packed_host, &packed_)) {
+      throw std::runtime_error("no drive holds " + packed_host);
+    }
+  }
+  ~BenchFile() { std::filesystem::remove_all(folder_); }
+
+  const std::string& host() const { return host_; }
+  const std::string& program() const { return program_; }
+  const std::string& packed() const { return packed_; }
+  std::size_t logical_len() const { return logical_len_; }
+
+ private:
+  std::string folder_;
+  std::string host_;
+  std::string program_;
+  std::string packed_;
+  std::size_t logical_len_ = 0;
+};
+
+const BenchFile& File() {
+  static const BenchFile file;
+  return file;
+}
+
+// The reference: the logical file's bytes through read() in 1 MiB calls.
+void BM_ReadSyscall1MiB(benchmark::State& state) {
+  std::vector<char> buf(1 << 20);
+  for (auto _ : state) {
+    const int fd = open(File().host().c_str(), O_RDONLY);
+    lseek(fd, kTableEnd, SEEK_SET);
+    std::size_t total = 0;
+    for (ssize_t got;
+         total < File().logical_len() &&
+         (got = read(fd, buf.data(), std::min(buf.size(), File().logical_len() - total))) > 0;) {
+      total += got;
+    }
+    close(fd);
+    if (total != File().logical_len()) state.SkipWithError("short read");
+  }
+  state.SetBytesProcessed(state.iterations() * File().logical_len());
+}
+BENCHMARK(BM_ReadSyscall1MiB)->Unit(benchmark::kMillisecond);
+
+void BM_WReadLogicalFile(benchmark::State& state) {
+  WRec rec;
+  for (auto _ : state) {
+    WFile file(File().program(), true);
+    file.WOpen_file(0);
+    std::uint64_t body = 0;
+    while (file.WRead(&rec)) body += rec.Len;
+    if (body != kPayload) state.SkipWithError("short read");
+  }
+  state.SetBytesProcessed(state.iterations() * File().logical_len());
+}
+BENCHMARK(BM_WReadLogicalFile)->Unit(benchmark::kMillisecond);
+
+void BM_WPut100(benchmark::State& state) {
+  const std::string record(kPackedLen, 'r');
+  for (auto _ : state) {
+    WFile file(File().packed());
+    file.WBCreatFile(0, nullptr, -1);
+    for (int i = 0; i < kPackedRecords; ++i) file.WPut(record.data(), kPackedLen);
+    file.WBCloseFile(0);
+  }
+  state.SetItemsProcessed(state.iterations() * kPackedRecords);
+}
+BENCHMARK(BM_WPut100)->Unit(benchmark::kMillisecond)->Iterations(5);  // each appends 20 MB
+
+void BM_WGet100(benchmark::State& state) {
+  for (auto _ : state) {
+    WFile file(File().packed(), true);
+    file.WBOpenFile(0, nullptr, -1);
+    char* out = nullptr;
+    int count = 0;
+    while (file.WGet(&out) > 0) ++count;
+    if (count != kPackedRecords) state.SkipWithError("wrong record count (run BM_WPut100 first)");
+  }
+  state.SetItemsProcessed(state.iterations() * kPackedRecords);
+}
+BENCHMARK(BM_WGet100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tef
+
+BENCHMARK_MAIN();

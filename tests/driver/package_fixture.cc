@@ -1,0 +1,47 @@
+#include "tests/driver/package_fixture.h"
+
+#include <cstdlib>
+#include <random>
+
+#include "base/checksum.h"
+
+namespace tef::testing {
+
+int RunTefpack(const std::string& arguments) {
+  const std::string command = std::string("'") + TEFPACK_PATH + "' " + arguments + " >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string WriteFixtureTree(const TempDir& dir, std::string* image) {
+  std::mt19937 random(5);
+  std::string program(25000, '\0');
+  for (char& c : program) c = static_cast<char>(random());
+  dir.WriteFile("tree/set1/EXE/tef.exe", program);
+  dir.WriteFile("tree/set3/Doc/readme.txt", "Руководство\r\n");
+  dir.WriteFile("tree/set4/LBN/a.lbn", std::string(30000, 'a'));
+  dir.WriteFile("tree/set5/LBN/tail.bin", std::string(10000, 'b') + "@");
+  dir.WriteFile("image", "\x7F" "ELF updater image " + std::string(3000, 'i'));
+  *image = dir.host("image");
+  return dir.host("tree");
+}
+
+void Reseal(std::string* package) {
+  std::uint32_t sum = 0;
+  std::uint32_t count = 0;
+  SumKs(static_cast<int>(package->size() - 8), package->data(), sum, count);
+  Put32(package, package->size() - 8, sum);
+  Put32(package, package->size() - 4, count);
+}
+
+std::uint32_t Get32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+void Put32(std::string* bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) (*bytes)[at + i] = static_cast<char>(value >> 8 * i);
+}
+
+}  // namespace tef::testing

@@ -1,0 +1,64 @@
+// The vendor's tool, run as a program: what it refuses and its exit codes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/driver/package_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace tef {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(TefpackTest, RefusesTreesTheArchiveCannotCarry) {
+  const struct {
+    const char* name;
+    const char* file;  // below the tree
+    const char* content;
+  } cases[] = {
+      {"name outside Windows-1251", "set1/EXE/名前.txt", "x"},
+      {"name with a backslash", "set1/EXE/a\\b", "x"},
+      {"name with a colon", "set1/EXE/a:b", "x"},
+      {"name ending in a blank", "set1/EXE/a ", "x"},
+      {"name with #", "set1/EXE/lib#1", "x"},
+      {"name @", "set1/EXE/@", "x"},
+      {"folder ending in a blank", "set1/EXE /a", "x"},
+      {"file holding only @", "set1/EXE/at", "@"},
+      {"file directly in a set", "set1/loose", "x"},
+      {"second folder level", "set1/EXE/sub/a", "x"},
+      {"unknown set", "set6/EXE/a", "x"},
+  };
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    dir.WriteFile("tree/set3/Doc/ok.txt", "ok");
+    dir.WriteFile(std::string("tree/") + c.file, c.content);
+    EXPECT_EQ(testing::RunTefpack("archive '" + dir.host("tree") + "' -o '" + dir.host("out") + "'"), 1)
+        << c.name;
+    EXPECT_FALSE(fs::exists(dir.host("out"))) << c.name;
+  }
+}
+
+TEST(TefpackTest, VerifyAndListAnswerByExitCode) {
+  testing::TempDir dir;
+  std::string image;
+  const std::string tree = testing::WriteFixtureTree(dir, &image);
+  const std::string package = dir.host("package");
+  ASSERT_EQ(testing::RunTefpack("build '" + tree + "' --image '" + image + "' -o '" + package + "'"), 0);
+  EXPECT_EQ(testing::RunTefpack("verify '" + package + "'"), 0);
+  EXPECT_EQ(testing::RunTefpack("list '" + package + "'"), 0);
+
+  std::string bytes = dir.ReadFile("package");
+  bytes[bytes.size() / 2] ^= 0x10;
+  dir.WriteFile("damaged", bytes);
+  EXPECT_EQ(testing::RunTefpack("verify '" + dir.host("damaged") + "'"), 1);
+  EXPECT_EQ(testing::RunTefpack("list '" + dir.host("damaged") + "'"), 1);
+  EXPECT_EQ(testing::RunTefpack("verify '" + dir.host("absent") + "'"), 1);
+
+  EXPECT_EQ(testing::RunTefpack(""), 2);
+  EXPECT_EQ(testing::RunTefpack("build '" + tree + "'"), 2);
+  EXPECT_EQ(testing::RunTefpack("unpack x"), 2);
+}
+
+}  // namespace
+}  // namespace tef

@@ -1,0 +1,20 @@
+// The commands of tefpack. Each returns the process exit code: 0 done,
+// 1 failed or (verify) the package does not check. Progress goes to stderr,
+// results to stdout.
+#ifndef TEF_TOOLS_TEFPACK_COMMANDS_H_
+#define TEF_TOOLS_TEFPACK_COMMANDS_H_
+
+#include <string>
+
+namespace tef::tefpack {
+
+// The update archive of tree, written to file.
+int ArchiveCommand(const std::string& tree, const std::string& file);
+// The package: image, the archive of tree encoded, the trailer.
+int BuildCommand(const std::string& tree, const std::string& image, const std::string& package);
+int VerifyCommand(const std::string& package);
+int ListCommand(const std::string& package);
+
+}  // namespace tef::tefpack
+
+#endif  // TEF_TOOLS_TEFPACK_COMMANDS_H_

@@ -1,0 +1,47 @@
+// tefpack: the vendor's tool that builds, checks and lists update packages.
+//
+//   tefpack build TREE --image UPDATER -o PACKAGE
+//   tefpack archive TREE -o FILE
+//   tefpack verify PACKAGE
+//   tefpack list PACKAGE
+//
+// Exit codes: 0 done, 1 failure or mismatch, 2 bad usage.
+#include <CLI/CLI.hpp>
+
+#include "tools/tefpack/commands.h"
+
+int main(int argc, char** argv) {
+  CLI::App app("Builds, checks and lists update packages.", "tefpack");
+  app.require_subcommand(1);
+  std::string tree;
+  std::string image;
+  std::string output;
+  std::string package;
+
+  CLI::App* build = app.add_subcommand("build", "Build a package from a tree of file sets.");
+  build->add_option("TREE", tree, "Folder holding set1 .. set5")->required();
+  build->add_option("--image", image, "The updater's program image")->required();
+  build->add_option("-o,--output", output, "The package to write")->required();
+
+  CLI::App* archive = app.add_subcommand("archive", "Write the update archive of a tree.");
+  archive->add_option("TREE", tree, "Folder holding set1 .. set5")->required();
+  archive->add_option("-o,--output", output, "The archive to write")->required();
+
+  CLI::App* verify = app.add_subcommand("verify", "Check a package's checksum and trailer.");
+  verify->add_option("PACKAGE", package, "The package")->required();
+
+  CLI::App* list = app.add_subcommand("list", "List the files a package carries.");
+  list->add_option("PACKAGE", package, "The package")->required();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int code = app.exit(error);
+    return code == 0 ? 0 : 2;
+  }
+  using namespace tef::tefpack;
+  if (*build) return BuildCommand(tree, image, output);
+  if (*archive) return ArchiveCommand(tree, output);
+  if (*verify) return VerifyCommand(package);
+  return ListCommand(package);
+}
