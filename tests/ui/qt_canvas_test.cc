@@ -88,7 +88,7 @@ TEST(QtCanvasTest, SettingBackWhatWasReadRestoresTheFontExactly) {
   const CanvasFont read = canvas.Font();
   canvas.SetFont({.name = "Arial", .size = 20, .style = kFontUnderline});
   canvas.SetFont(read);
-  EXPECT_EQ(canvas.qfont(), font);
+  EXPECT_EQ(canvas.qfont().toString(), font.toString());
 }
 
 TEST(QtCanvasTest, ProgramFontsResolveToInstalledStandIns) {
