@@ -16,16 +16,24 @@ inline constexpr int kFontItalic = 0x02;
 inline constexpr int kFontUnderline = 0x04;
 inline constexpr int kFontStrikeOut = 0x08;
 
-// A font as the program names it. size is in points of a 96-pixel-per-inch
-// screen: the pixel height of the characters is size * 96 / 72.
+// A font as the program names it. Its size is kept as the pixel height of
+// its characters, so that a font read and set back is the same font; a size
+// in points is that of a 96-pixel-per-inch screen (FontSizeOf, SetFontSize).
 struct CanvasFont {
   std::string name;    // Windows-1251, e.g. "Arial"
-  int size = 0;
+  int height = 0;      // pixels; 0: leave the canvas's
   int style = 0;       // kFont… bits
   uint32_t color = 0;  // 0x00BBGGRR
 
   friend bool operator==(const CanvasFont&, const CanvasFont&) = default;
 };
+
+// Pixel height of a font of size points, and back; rounded to nearest.
+int PixelsFromPoints(int size);
+int PointsFromPixels(int pixels);
+
+inline int FontSizeOf(const CanvasFont& font) { return PointsFromPixels(font.height); }
+inline void SetFontSize(CanvasFont* font, int size) { font->height = PixelsFromPoints(size); }
 
 // A rectangle in canvas pixels; right and bottom are exclusive.
 struct CanvasRect {

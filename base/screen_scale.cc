@@ -7,7 +7,7 @@ namespace tef {
 
 void SetSizeFont(CanvasFont* font) {
   if (font == nullptr) return;
-  if (OldScr > 0) font->size = MulDiv(font->size, NewScr, OldScr);
+  if (OldScr > 0) SetFontSize(font, MulDiv(FontSizeOf(*font), NewScr, OldScr));
   font->name = "Arial"_w;
 }
 

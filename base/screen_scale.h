@@ -36,7 +36,7 @@ class ScalableForm {
   virtual void ForEachTextControlFont(const std::function<void(CanvasFont*)>& visit) = 0;
 };
 
-// size = size * NewScr / OldScr rounded to nearest, name "Arial". The size
+// Font size in points = size * NewScr / OldScr rounded to nearest, name "Arial". The size
 // stays when OldScr is not positive.
 void SetSizeFont(CanvasFont* font);
 

@@ -73,7 +73,7 @@ int ApplyLineFont(Canvas& canvas, const CanvasFont& base, int32_t format, int32_
                   int default_align) {
   CanvasFont font = base;
   if (colour != 0) font.color = static_cast<uint32_t>(colour);
-  if ((format & kFmtSizeMask) != 0) font.size = format & kFmtSizeMask;
+  if ((format & kFmtSizeMask) != 0) SetFontSize(&font, format & kFmtSizeMask);
   if ((format & kFmtStyles) != 0) {
     font.style = ((format & kFmtBold) ? kFontBold : 0) | ((format & kFmtItalic) ? kFontItalic : 0) |
                  ((format & kFmtUnderline) ? kFontUnderline : 0) |

@@ -1,11 +1,15 @@
 // Unpacking of a package whose archive is about 57 MB: the package check,
 // the payload copy and the decode, against `xz --format=lzma -dc` of the
 // same payload to /dev/null, run as a child in the same iteration. The
-// counter "ratio" is unpacking time over xz time.
+// counter "ratio" is unpacking time over xz time (wall clock); "cpu_ratio"
+// compares the processor time of the two, which a busy machine disturbs
+// less.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -73,18 +77,29 @@ std::string RandomBytes(std::mt19937& random, std::size_t n) {
   return out;
 }
 
-int Spawn(const char* const argv[], const char* stdout_path) {
+double Seconds(const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
+
+double ThreadCpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// Runs argv with stdout and stderr to /dev/null; returns its exit code and
+// adds its processor time to *cpu_seconds when given.
+int Spawn(const char* const argv[], double* cpu_seconds = nullptr) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (stdout_path != nullptr) {
-    posix_spawn_file_actions_addopen(&actions, 1, stdout_path, O_WRONLY | O_TRUNC | O_CREAT, 0644);
-  }
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid;
   const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return -1;
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage;
+  wait4(pid, &status, 0, &usage);
+  if (cpu_seconds != nullptr) *cpu_seconds += Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -115,7 +130,7 @@ struct Fixture {
     const std::string image = dir.host("image");
     const char* const argv[] = {TEFPACK_PATH, "build", tree.c_str(), "--image", image.c_str(), "-o",
                                 package.c_str(), nullptr};
-    if (Spawn(argv, "/dev/null") != 0) std::abort();
+    if (Spawn(argv) != 0) std::abort();
     fs::remove_all(dir.host("tree"));
     // The payload alone, for xz.
     std::ifstream in(package, std::ios::binary);
@@ -136,23 +151,28 @@ void BM_UnpackAgainstXz(benchmark::State& state) {
   NullView view;
   double unpack_seconds = 0;
   double xz_seconds = 0;
+  double unpack_cpu = 0;
+  double xz_cpu = 0;
   for (auto _ : state) {
     UnpackState unpack;
+    const double cpu_start = ThreadCpuSeconds();
     auto start = std::chrono::steady_clock::now();
     if (UnpackPackage(fixture.package, view, &unpack) != 0) std::abort();
     unpack_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    unpack_cpu += ThreadCpuSeconds() - cpu_start;
     state.PauseTiming();
     RemoveScratch('C');
     state.ResumeTiming();
 
     const char* const argv[] = {"xz", "--format=lzma", "-dc", fixture.payload.c_str(), nullptr};
     start = std::chrono::steady_clock::now();
-    if (Spawn(argv, "/dev/null") != 0) std::abort();
+    if (Spawn(argv, &xz_cpu) != 0) std::abort();
     xz_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["unpack_s"] = benchmark::Counter(unpack_seconds, benchmark::Counter::kAvgIterations);
   state.counters["xz_s"] = benchmark::Counter(xz_seconds, benchmark::Counter::kAvgIterations);
   state.counters["ratio"] = unpack_seconds / xz_seconds;
+  state.counters["cpu_ratio"] = unpack_cpu / xz_cpu;
 }
 BENCHMARK(BM_UnpackAgainstXz)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -3,14 +3,10 @@
 #include <QPainter>
 #include <mutex>
 
-#include "base/mul_div.h"
 #include "messages/ui/qt_text.h"
 
 namespace tef::ui {
 namespace {
-
-constexpr int kScreenDpi = 96;
-constexpr int kPointsPerInch = 72;
 
 int StyleOf(const QFont& font) {
   return (font.bold() ? kFontBold : 0) | (font.italic() ? kFontItalic : 0) |
@@ -24,16 +20,12 @@ void SetStyle(QFont* font, int style) {
   font->setStrikeOut((style & kFontStrikeOut) != 0);
 }
 
-int SizeOf(const QFont& font) {
-  if (font.pixelSize() > 0) return PointsFromPixels(font.pixelSize());
-  return font.pointSize();
+int HeightOf(const QFont& font) {
+  if (font.pixelSize() > 0) return font.pixelSize();
+  return PixelsFromPoints(font.pointSize());
 }
 
 }  // namespace
-
-int PixelsFromPoints(int size) { return MulDiv(size, kScreenDpi, kPointsPerInch); }
-
-int PointsFromPixels(int pixels) { return MulDiv(pixels, kPointsPerInch, kScreenDpi); }
 
 QColor QColorFromRgb(uint32_t color) {
   return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
@@ -57,21 +49,21 @@ void InstallFontSubstitutes() {
 QFont QFontFromCanvasFont(const CanvasFont& font) {
   InstallFontSubstitutes();
   QFont qfont(ToQt(font.name));
-  if (font.size > 0) qfont.setPixelSize(PixelsFromPoints(font.size));
+  if (font.height > 0) qfont.setPixelSize(font.height);
   SetStyle(&qfont, font.style);
   return qfont;
 }
 
 CanvasFont CanvasFontFromQFont(const QFont& font, const QColor& color) {
   return {.name = FromQt(font.family()),
-          .size = SizeOf(font),
+          .height = HeightOf(font),
           .style = StyleOf(font),
           .color = RgbFromQColor(color)};
 }
 
 void ApplyCanvasFont(const CanvasFont& font, QFont* qfont) {
   if (FromQt(qfont->family()) != font.name) qfont->setFamily(ToQt(font.name));
-  if (font.size > 0 && font.size != SizeOf(*qfont)) qfont->setPixelSize(PixelsFromPoints(font.size));
+  if (font.height > 0 && font.height != HeightOf(*qfont)) qfont->setPixelSize(font.height);
   if (font.style != StyleOf(*qfont)) SetStyle(qfont, font.style);
 }
 

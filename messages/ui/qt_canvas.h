@@ -1,7 +1,6 @@
 // The text layout's canvas over Qt: a QFont measured with QFontMetrics and,
-// when given a painter, drawn with it. Font sizes are points of a 96 dpi
-// screen, realised as pixel heights, so layout does not depend on the
-// display's resolution.
+// when given a painter, drawn with it. Program fonts have pixel heights, so
+// layout does not depend on the display's resolution.
 #ifndef TEF_MESSAGES_UI_QT_CANVAS_H_
 #define TEF_MESSAGES_UI_QT_CANVAS_H_
 
@@ -17,10 +16,6 @@ class QPainter;
 
 namespace tef::ui {
 
-// Pixel height of a font of size points, and back (rounded to nearest).
-int PixelsFromPoints(int size);
-int PointsFromPixels(int pixels);
-
 // 0x00BBGGRR <-> QColor.
 QColor QColorFromRgb(uint32_t color);
 uint32_t RgbFromQColor(const QColor& color);
@@ -35,7 +30,8 @@ QFont QFontFromCanvasFont(const CanvasFont& font);
 // The program's view of a QFont drawn in color.
 CanvasFont CanvasFontFromQFont(const QFont& font, const QColor& color = QColor(Qt::black));
 // Changes only what differs between *qfont and font (colour aside), so that
-// setting back what CanvasFontFromQFont read leaves *qfont exactly as it was.
+// setting back what CanvasFontFromQFont read leaves *qfont as it was. A
+// QFont sized in points reads as its pixel height on a 96 dpi screen.
 void ApplyCanvasFont(const CanvasFont& font, QFont* qfont);
 
 class QtCanvas : public Canvas {

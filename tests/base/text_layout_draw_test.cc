@@ -60,19 +60,19 @@ TEST(TextLayoutDrawTest, PlacesTheTextBlockInTheRectangle) {
 }
 
 TEST(TextLayoutDrawTest, LinesGoDownWithTheirOwnFontAndAlignment) {
-  const Laid laid = LayOut("\x01S12ЖП\x01" "Первая#вторая"_w, 200);
+  const Laid laid = LayOut("\x01S24ЖП\x01" "Первая#вторая"_w, 200);
   ASSERT_EQ(laid.count, 2);
   const std::vector<Drawn> drawn = Draw(laid, {0, 0, 200, 100}, kAlignCentre, 0);
   ASSERT_EQ(drawn.size(), 2u);
   EXPECT_EQ(drawn[0].text, "Первая"_w);
   EXPECT_EQ(drawn[0].x, 200 - 60);
   EXPECT_EQ(drawn[0].y, 0);
-  EXPECT_EQ(drawn[0].font.size, 12);
+  EXPECT_EQ(FontSizeOf(drawn[0].font), 24);
   EXPECT_EQ(drawn[0].font.style, kFontBold);
   EXPECT_EQ(drawn[1].text, "вторая"_w);
   EXPECT_EQ(drawn[1].x, (200 - 60) / 2);
-  EXPECT_EQ(drawn[1].y, 24);
-  EXPECT_EQ(drawn[1].font.size, testing_layout::kBaseSize);
+  EXPECT_EQ(drawn[1].y, 32);
+  EXPECT_EQ(drawn[1].font.height, testing_layout::kBaseHeight);
 }
 
 TEST(TextLayoutDrawTest, NoPartialLines) {

@@ -96,14 +96,15 @@ TEST(TextLayoutFormatTest, WrappedLinesOfAPersistentBlockKeepItsFormat) {
 
 TEST(TextLayoutFormatTest, LineFontKeepsBaseWhereTheFormatSaysNothing) {
   FixedCanvas canvas;
-  const CanvasFont base{.name = "Arial", .size = 8, .style = kFontUnderline, .color = 0x11};
+  const CanvasFont base{.name = "Arial", .height = 11, .style = kFontUnderline, .color = 0x11};
   EXPECT_EQ(ApplyLineFont(canvas, base, 0, 0, kAlignRight), kAlignRight);
   EXPECT_EQ(canvas.Font(), base);
 
   EXPECT_EQ(ApplyLineFont(canvas, base, 14 | kFmtBold | kFmtItalic | kFmtCentre, 0x22,
                           kAlignLeft),
             kAlignCentre);
-  const CanvasFont set{.name = "Arial", .size = 14, .style = kFontBold | kFontItalic, .color = 0x22};
+  const CanvasFont set{
+      .name = "Arial", .height = 19, .style = kFontBold | kFontItalic, .color = 0x22};
   EXPECT_EQ(canvas.Font(), set);
 }
 

@@ -16,7 +16,7 @@ class FakeMemo : public Memo {
  public:
   FakeMemo(int width, int height) : width_(width), height_(height) {}
 
-  CanvasFont Font() const override { return {.name = "Courier New", .size = 5}; }
+  CanvasFont Font() const override { return {.name = "Courier New", .height = 10}; }
   int ClientWidth() const override { return width_; }
   int ClientHeight() const override { return height_; }
   std::vector<std::string> Lines() const override { return lines_; }
@@ -34,7 +34,7 @@ class FakeMemo : public Memo {
   int height_;
 };
 
-// Memo font size 5: lines 10 pixels high.
+// The memo's font makes lines 10 pixels high.
 
 TEST(TextLayoutMemoTest, OneLineGoesInUnchanged) {
   FixedCanvas canvas;

@@ -40,9 +40,10 @@ TEST_F(ScreenScaleTest, FontSizeFollowsTheScreenRoundedToNearest) {
   for (const auto& c : cases) {
     OldScr = c.old_scr;
     NewScr = c.new_scr;
-    CanvasFont font{.name = "Courier New", .size = c.size};
+    CanvasFont font{.name = "Courier New"};
+    SetFontSize(&font, c.size);
     SetSizeFont(&font);
-    EXPECT_EQ(font.size, c.scaled) << c.size << " from " << c.old_scr << " to " << c.new_scr;
+    EXPECT_EQ(FontSizeOf(font), c.scaled) << c.size << " from " << c.old_scr << " to " << c.new_scr;
     EXPECT_EQ(font.name, "Arial");
   }
   SetSizeFont(nullptr);
@@ -52,18 +53,19 @@ TEST_F(ScreenScaleTest, FormScalesWhenTheScreensDiffer) {
   OldScr = 800;
   NewScr = 1280;
   FakeForm form;
-  form.fonts = {{.name = "MS Sans Serif", .size = 8}, {.name = "Arial", .size = 10}};
+  form.fonts = {{.name = "MS Sans Serif", .height = PixelsFromPoints(8)},
+                {.name = "Arial", .height = PixelsFromPoints(10)}};
   SetScale(form);
   EXPECT_EQ(form.scales, (std::vector<std::pair<int, int>>{{1280, 800}}));
   EXPECT_EQ(form.font_name, "Arial");
-  EXPECT_EQ(form.fonts[0].size, 13);
+  EXPECT_EQ(FontSizeOf(form.fonts[0]), 13);
   EXPECT_EQ(form.fonts[0].name, "Arial");
-  EXPECT_EQ(form.fonts[1].size, 16);
+  EXPECT_EQ(FontSizeOf(form.fonts[1]), 16);
 }
 
 TEST_F(ScreenScaleTest, FormStaysOnTheDesignedScreen) {
   FakeForm form;
-  form.fonts = {{.name = "MS Sans Serif", .size = 8}};
+  form.fonts = {{.name = "MS Sans Serif", .height = 11}};
   SetScale(form);
   EXPECT_TRUE(form.scales.empty());
   EXPECT_TRUE(form.font_name.empty());

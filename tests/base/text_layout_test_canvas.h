@@ -1,6 +1,6 @@
 // A canvas of fixed metrics for layout tests: every character is
-// kCharWidth pixels wide and every line twice the font size high; drawing
-// is recorded.
+// kCharWidth pixels wide and every line as high as the font; drawing is
+// recorded.
 #ifndef TEF_TESTS_BASE_TEXT_LAYOUT_TEST_CANVAS_H_
 #define TEF_TESTS_BASE_TEXT_LAYOUT_TEST_CANVAS_H_
 
@@ -14,7 +14,7 @@
 namespace tef::testing_layout {
 
 inline constexpr int kCharWidth = 10;
-inline constexpr int kBaseSize = 8;  // line height 16
+inline constexpr int kBaseHeight = 16;  // 12 points
 
 struct Drawn {
   int x;
@@ -25,7 +25,7 @@ struct Drawn {
 
 class FixedCanvas : public Canvas {
  public:
-  FixedCanvas() { font_ = {.name = "Arial", .size = kBaseSize, .style = 0, .color = 0x123456}; }
+  FixedCanvas() { font_ = {.name = "Arial", .height = kBaseHeight, .style = 0, .color = 0x123456}; }
 
   int TextWidth(std::string_view text) override {
     return static_cast<int>(text.size()) * kCharWidth;
@@ -36,7 +36,7 @@ class FixedCanvas : public Canvas {
   }
   CanvasFont Font() const override { return font_; }
   void SetFont(const CanvasFont& font) override { font_ = font; }
-  int FontHeight() override { return 2 * font_.size; }
+  int FontHeight() override { return font_.height; }
 
   const std::vector<Drawn>& drawn() const { return drawn_; }
 

@@ -100,10 +100,10 @@ TEST(TextLayoutWordTest, HeightsAreThoseOfEachLinesFont) {
   LineTable table;
   int max_height = 0;
   int total_height = 0;
-  const std::string text = "\x01S12\x01" "big#small#\x01S4\x01tiny";
+  const std::string text = "\x01S24\x01" "big#small#\x01S6\x01tiny";
   EXPECT_EQ(FormatTextWord(text, 200, canvas, &max_height, &total_height, false, &table), 3);
-  EXPECT_EQ(max_height, 24);
-  EXPECT_EQ(total_height, 24 + 16 + 8);
+  EXPECT_EQ(max_height, 32);
+  EXPECT_EQ(total_height, 32 + 16 + 8);
 }
 
 TEST(TextLayoutWordTest, LineFontDecidesWhatFits) {

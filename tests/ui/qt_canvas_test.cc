@@ -13,7 +13,7 @@
 namespace tef::ui {
 namespace {
 
-const CanvasFont kArial12{.name = "Arial", .size = 12};
+const CanvasFont kArial16px{.name = "Arial", .height = 16};
 
 // Whether any pixel in rows [top, bottom) of image is not white.
 bool HasInk(const QImage& image, int top, int bottom) {
@@ -29,7 +29,7 @@ TEST(QtCanvasTest, DrawsEachLineInItsOwnRows) {
   QImage image(300, 80, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
-  QtCanvas canvas(&painter, QFontFromCanvasFont(kArial12));
+  QtCanvas canvas(&painter, QFontFromCanvasFont(kArial16px));
   const std::string text = "Первая строка#Вторая строка"_w;
   LineTable table;
   int line_height = 0;
@@ -45,14 +45,14 @@ TEST(QtCanvasTest, DrawsEachLineInItsOwnRows) {
 }
 
 TEST(QtCanvasTest, MeasuresConsistently) {
-  QtCanvas canvas(nullptr, QFontFromCanvasFont(kArial12));
+  QtCanvas canvas(nullptr, QFontFromCanvasFont(kArial16px));
   const std::string word = "Первая"_w;
   const std::string line = "Первая строка"_w;
   EXPECT_GT(canvas.TextWidth(word), 0);
   EXPECT_GT(canvas.TextWidth(line), canvas.TextWidth(word));
   EXPECT_EQ(canvas.TextHeight(word), canvas.TextHeight(line));
   EXPECT_EQ(canvas.TextHeight("W"), canvas.FontHeight());
-  EXPECT_GE(canvas.FontHeight(), PixelsFromPoints(12));
+  EXPECT_GE(canvas.FontHeight(), 16);
   const int width = canvas.TextWidth(line);
   EXPECT_EQ(canvas.FitCount(line, width), static_cast<int>(line.size()));
   EXPECT_LT(canvas.FitCount(line, width - 1), static_cast<int>(line.size()));
@@ -67,26 +67,26 @@ TEST(QtCanvasTest, MeasuresConsistently) {
       1);
 }
 
-TEST(QtCanvasTest, FontsArePixelHeightsOfA96DpiScreen) {
+TEST(QtCanvasTest, FontsArePixelHeights) {
   QtCanvas canvas(nullptr);
-  canvas.SetFont({.name = "Arial", .size = 12, .style = kFontBold | kFontItalic,
-                  .color = 0x0000FF});
+  canvas.SetFont(
+      {.name = "Arial", .height = 16, .style = kFontBold | kFontItalic, .color = 0x0000FF});
   EXPECT_EQ(canvas.qfont().pixelSize(), 16);
   EXPECT_TRUE(canvas.qfont().bold());
   EXPECT_TRUE(canvas.qfont().italic());
   EXPECT_FALSE(canvas.qfont().underline());
   EXPECT_EQ(canvas.color(), QColor(255, 0, 0));
-  EXPECT_EQ(canvas.Font().size, 12);
+  EXPECT_EQ(canvas.Font().height, 16);
   EXPECT_EQ(canvas.Font().style, kFontBold | kFontItalic);
   EXPECT_EQ(canvas.Font().color, 0x0000FFu);
 }
 
 TEST(QtCanvasTest, SettingBackWhatWasReadRestoresTheFontExactly) {
   QFont font("Courier New");
-  font.setPixelSize(14);  // 10.5 points: not a whole size
+  font.setPixelSize(14);
   QtCanvas canvas(nullptr, font);
   const CanvasFont read = canvas.Font();
-  canvas.SetFont({.name = "Arial", .size = 20, .style = kFontUnderline});
+  canvas.SetFont({.name = "Arial", .height = 27, .style = kFontUnderline});
   canvas.SetFont(read);
   EXPECT_EQ(canvas.qfont().toString(), font.toString());
 }
@@ -101,7 +101,7 @@ TEST(QtCanvasTest, ProgramFontsResolveToInstalledStandIns) {
       {"Courier New", "Liberation Mono"},
   };
   for (const auto& c : cases) {
-    const QFontInfo info(QFontFromCanvasFont({.name = c.name, .size = 10}));
+    const QFontInfo info(QFontFromCanvasFont({.name = c.name, .height = 13}));
     EXPECT_EQ(info.family(), QString(c.family)) << c.name;
   }
 }

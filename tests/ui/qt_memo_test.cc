@@ -17,7 +17,7 @@ namespace {
 
 TEST(QtMemoTest, FillsTheEditWithLinesThatFit) {
   QPlainTextEdit edit;
-  edit.setFont(QFontFromCanvasFont({.name = "Arial", .size = 10}));
+  edit.setFont(QFontFromCanvasFont({.name = "Arial", .height = 13}));
   edit.resize(200, 300);
   edit.show();
   QApplication::processEvents();
