@@ -16,10 +16,10 @@ inline constexpr uint8_t kBreakWords = 4;
 struct SParmFormatString {
   uint8_t mode = 0;
   Canvas* dc = nullptr;
-  int max_width = 0;          // pixels
+  int max_width = 0;  // pixels
   const char* text = nullptr;
-  int remaining = 0;          // characters of text still to lay out
-  int line_count = 0;         // result
+  int remaining = 0;                         // characters of text still to lay out
+  int line_count = 0;                        // result
   std::vector<int>* line_lengths = nullptr;  // optional: receives each line's length
 };
 

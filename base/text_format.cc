@@ -19,15 +19,24 @@ constexpr char kCmdPersist = 'F';
 // The format flag a one-letter command sets; 0 for anything else.
 int32_t FlagOf(char c) {
   switch (c) {
-    case kCmdBold: return kFmtBold;
-    case kCmdItalic: return kFmtItalic;
-    case kCmdUnderline: return kFmtUnderline;
-    case kCmdStrikeOut: return kFmtStrikeOut;
-    case kCmdLeft: return kFmtAlignLeft;
-    case kCmdCentre: return kFmtCentre;
-    case kCmdRight: return kFmtAlignRight;
-    case kCmdPersist: return kFmtPersist;
-    default: return 0;
+    case kCmdBold:
+      return kFmtBold;
+    case kCmdItalic:
+      return kFmtItalic;
+    case kCmdUnderline:
+      return kFmtUnderline;
+    case kCmdStrikeOut:
+      return kFmtStrikeOut;
+    case kCmdLeft:
+      return kFmtAlignLeft;
+    case kCmdCentre:
+      return kFmtCentre;
+    case kCmdRight:
+      return kFmtAlignRight;
+    case kCmdPersist:
+      return kFmtPersist;
+    default:
+      return 0;
   }
 }
 

@@ -14,9 +14,7 @@ struct BreakRules {
   bool break_after;  // a break character stays on the line it ends
 };
 
-bool IsBreak(char c, bool hash_breaks) {
-  return c == kLineBreakByte || (hash_breaks && c == '#');
-}
+bool IsBreak(char c, bool hash_breaks) { return c == kLineBreakByte || (hash_breaks && c == '#'); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

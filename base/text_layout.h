@@ -1,10 +1,12 @@
 // Breaking Windows-1251 texts into lines that fit a width on a canvas, and
 // drawing the lines into a rectangle.
 //
-// "#" breaks lines (for the S… forms only when hash_breaks is set; the byte
-// 0x03 always does), a "#" that starts a line is skipped, and a line may
-// start with an inline format block (base/text_format.h). The layout leaves
-// the canvas font as it found it.
+// Break characters: "#" (for the S… forms only when hash_breaks is set) and
+// the byte 0x03 (always). One met after a line's first character ends the
+// line; one that starts a line is skipped. After it a line may start with an
+// inline format block (base/text_format.h), which selects the line's font;
+// a persistent format carries on to the following lines until a block comes
+// without persistence. Each layout leaves the canvas font as it found it.
 #ifndef TEF_BASE_TEXT_LAYOUT_H_
 #define TEF_BASE_TEXT_LAYOUT_H_
 
@@ -34,8 +36,8 @@ struct LineTable {
 // Word-wrapped layout for lines narrower than width pixels: a line ends
 // after its last blank or non-decimal comma, at a break character, or at
 // the first character that does not fit when it has neither. With
-// break_after a break character stays on the line it ends. Every line holds
-// at least one character of text, however narrow the width. *max_line_height
+// break_after a break character stays on the line it ends. A line takes at
+// least one character even where the width holds none. *max_line_height
 // and *total_height (either may be null) get the largest and the sum of the
 // line heights ("W" in each line's font). Returns the line count; an empty
 // text gives one empty line of height 0.

@@ -45,8 +45,9 @@ class NullView : public UnpackView {
 // Program-like bytes: instructions drawn from a small vocabulary with
 // random operands.
 std::string ProgramBytes(std::mt19937& random, std::size_t n) {
-  static const char* const kOps[] = {"\x55\x48\x89\xE5", "\x48\x83\xEC", "\xE8", "\x48\x8B\x45",
-                                     "\xC3", "\x0F\x1F\x44\x00\x00", "\x89\x7D", "\x74"};
+  static const char* const kOps[] = {"\x55\x48\x89\xE5", "\x48\x83\xEC", "\xE8",
+                                     "\x48\x8B\x45",     "\xC3",         "\x0F\x1F\x44\x00\x00",
+                                     "\x89\x7D",         "\x74"};
   std::string out;
   while (out.size() < n) {
     out += kOps[random() % 8];
@@ -59,8 +60,9 @@ std::string ProgramBytes(std::mt19937& random, std::size_t n) {
 // Text: numbered lines in Russian and English words, as documents and
 // tables hold.
 std::string TextBytes(std::mt19937& random, std::size_t n) {
-  static const char* const kWords[] = {"обновление", "комплекса", "редакции", "таблица", "значение",
-                                       "parameter", "record", "index", "норматив", "расчёт"};
+  static const char* const kWords[] = {"обновление", "комплекса", "редакции", "таблица",
+                                       "значение",   "parameter", "record",   "index",
+                                       "норматив",   "расчёт"};
   std::string out;
   while (out.size() < n) {
     out += std::to_string(random() % 100000) + ";";
@@ -93,7 +95,8 @@ int Spawn(const char* const argv[], double* cpu_seconds = nullptr) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid;
-  const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
+  const int error =
+      posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return -1;
   int status = 0;
@@ -115,30 +118,34 @@ struct Fixture {
     const std::size_t total = 57'046'025;
     std::size_t written = 0;
     for (int i = 0; written < total; ++i) {
-      const std::size_t size = std::min<std::size_t>(total - written, 200'000 + random() % 1'500'000);
+      const std::size_t size =
+          std::min<std::size_t>(total - written, 200'000 + random() % 1'500'000);
       const int kind = i % 20 < 8 ? 0 : i % 20 < 15 ? 1 : 2;
       const std::string set = std::to_string(1 + i % 5);
       const std::string bytes = kind == 0   ? ProgramBytes(random, size)
                                 : kind == 1 ? TextBytes(random, size)
                                             : RandomBytes(random, size);
-      dir.WriteFile("tree/set" + set + "/F" + std::to_string(kind) + "/file" + std::to_string(i), bytes);
+      dir.WriteFile("tree/set" + set + "/F" + std::to_string(kind) + "/file" + std::to_string(i),
+                    bytes);
       written += size + 50;  // records' own bytes, roughly
     }
     dir.WriteFile("image", std::string(3'000'000, 'i'));
     package = dir.host("package");
     const std::string tree = dir.host("tree");
     const std::string image = dir.host("image");
-    const char* const argv[] = {TEFPACK_PATH, "build", tree.c_str(), "--image", image.c_str(), "-o",
-                                package.c_str(), nullptr};
+    const char* const argv[] = {TEFPACK_PATH,  "build", tree.c_str(),    "--image",
+                                image.c_str(), "-o",    package.c_str(), nullptr};
     if (Spawn(argv) != 0) std::abort();
     fs::remove_all(dir.host("tree"));
     // The payload alone, for xz.
     std::ifstream in(package, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     std::uint32_t offset = 0;
-    for (int i = 3; i >= 0; --i) offset = offset << 8 | static_cast<unsigned char>(bytes[bytes.size() - 16 + i]);
+    for (int i = 3; i >= 0; --i)
+      offset = offset << 8 | static_cast<unsigned char>(bytes[bytes.size() - 16 + i]);
     payload = dir.host("payload");
-    std::ofstream(payload, std::ios::binary).write(bytes.data() + offset, bytes.size() - 16 - offset);
+    std::ofstream(payload, std::ios::binary)
+        .write(bytes.data() + offset, bytes.size() - 16 - offset);
     fs::create_directories(dir.host("c"));
   }
 };
@@ -158,7 +165,8 @@ void BM_UnpackAgainstXz(benchmark::State& state) {
     const double cpu_start = ThreadCpuSeconds();
     auto start = std::chrono::steady_clock::now();
     if (UnpackPackage(fixture.package, view, &unpack) != 0) std::abort();
-    unpack_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    unpack_seconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     unpack_cpu += ThreadCpuSeconds() - cpu_start;
     state.PauseTiming();
     RemoveScratch('C');
@@ -169,7 +177,8 @@ void BM_UnpackAgainstXz(benchmark::State& state) {
     if (Spawn(argv, &xz_cpu) != 0) std::abort();
     xz_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  state.counters["unpack_s"] = benchmark::Counter(unpack_seconds, benchmark::Counter::kAvgIterations);
+  state.counters["unpack_s"] =
+      benchmark::Counter(unpack_seconds, benchmark::Counter::kAvgIterations);
   state.counters["xz_s"] = benchmark::Counter(xz_seconds, benchmark::Counter::kAvgIterations);
   state.counters["ratio"] = unpack_seconds / xz_seconds;
   state.counters["cpu_ratio"] = unpack_cpu / xz_cpu;

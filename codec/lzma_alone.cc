@@ -115,14 +115,15 @@ void EncodeAlone(ByteSource& in, std::uint64_t size, ByteSink& out, CodecProgres
   options.pb = 2;
   options.ext_flags = 0;  // no end marker: the header states the size
   lzma_set_ext_size(options, size);
-  const lzma_filter filters[] = {{LZMA_FILTER_LZMA1EXT, &options},
-                                 {LZMA_VLI_UNKNOWN, nullptr}};
+  const lzma_filter filters[] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
   Stream stream = NewStream();
   if (lzma_raw_encoder(stream.get(), filters) != LZMA_OK) throw std::bad_alloc();
 
   std::uint8_t header[kAloneHeaderSize] = {kAloneProperties};
-  for (int i = 0; i < 4; ++i) header[1 + i] = static_cast<std::uint8_t>(kAloneDictionarySize >> 8 * i);
-  for (int i = 0; i < 8; ++i) header[kAloneSizeOffset + i] = static_cast<std::uint8_t>(size >> 8 * i);
+  for (int i = 0; i < 4; ++i)
+    header[1 + i] = static_cast<std::uint8_t>(kAloneDictionarySize >> 8 * i);
+  for (int i = 0; i < 8; ++i)
+    header[kAloneSizeOffset + i] = static_cast<std::uint8_t>(size >> 8 * i);
   out.Write(reinterpret_cast<const char*>(header), sizeof header);
   if (progress != nullptr) progress->SetMaximum(size);
 

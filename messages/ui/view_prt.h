@@ -50,12 +50,18 @@ class TViewPrt : public QDialog {
   // FormShow: hides the switch buttons unless both reports are named, then
   // shows the errors report when it is named, else the warnings report.
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // StartView for an event handler: a file that cannot be read is
   // reported to the user and the viewer stays open.
   void ViewFromHandler(const std::string& file_name);
+  // The button panel keeps its height at the bottom of the client area
+  // inside the border; the text panel and LTxt take the rest.
+  void ArrangePanels();
 
+  QWidget* text_panel_;
+  QWidget* button_panel_;
   QPlainTextEdit* LTxt;
   TZMLButton* kWar;
   TZMLButton* kErr;

@@ -31,10 +31,10 @@ struct LenCase {
 TEST(TextLayoutBreakerTest, NextLineLength) {
   // Width 100 holds ten characters (extent at most the width).
   const LenCase cases[] = {
-      {"hello world", kBreakWords, 6},  {"hello world", 0, 10},
+      {"hello world", kBreakWords, 6},   {"hello world", 0, 10},
       {"abc-defghijkl", kBreakWords, 4}, {"ab,cdefghijkl", kBreakWords, 3},
-      {"abcdefghijkl", kBreakWords, 0}, {"abcdefghijkl", 0, 10},
-      {"short", kBreakWords, 5},        {"", kBreakWords, 0},
+      {"abcdefghijkl", kBreakWords, 0},  {"abcdefghijkl", 0, 10},
+      {"short", kBreakWords, 5},         {"", kBreakWords, 0},
   };
   for (const LenCase& c : cases) {
     FixedCanvas canvas;

@@ -23,16 +23,14 @@ struct Laid {
 Laid LayOut(const std::string& text, int width) {
   FixedCanvas canvas;
   Laid laid{.text = text};
-  laid.count =
-      FormatTextWord(text, width, canvas, nullptr, &laid.total_height, false, &laid.table);
+  laid.count = FormatTextWord(text, width, canvas, nullptr, &laid.total_height, false, &laid.table);
   return laid;
 }
 
 std::vector<Drawn> Draw(const Laid& laid, const CanvasRect& rect, int h_align, int v_align) {
   FixedCanvas canvas;
   const CanvasFont before = canvas.Font();
-  CellOutText(laid.text, rect, canvas, h_align, v_align, laid.total_height, laid.count,
-              laid.table);
+  CellOutText(laid.text, rect, canvas, h_align, v_align, laid.total_height, laid.count, laid.table);
   EXPECT_EQ(canvas.Font(), before) << "font not restored";
   return canvas.drawn();
 }
@@ -47,8 +45,8 @@ struct PlaceCase {
 TEST(TextLayoutDrawTest, PlacesTheTextBlockInTheRectangle) {
   // "abc" is 30 x 16 in a rectangle 200 x 101 at (10, 20).
   const PlaceCase cases[] = {
-      {kAlignLeft, 0, 10, 20},   {kAlignCentre, 0, 95, 20}, {kAlignRight, 0, 180, 20},
-      {kAlignLeft, 1, 10, 62},   {kAlignLeft, 2, 10, 105},
+      {kAlignLeft, 0, 10, 20}, {kAlignCentre, 0, 95, 20}, {kAlignRight, 0, 180, 20},
+      {kAlignLeft, 1, 10, 62}, {kAlignLeft, 2, 10, 105},
   };
   const Laid laid = LayOut("abc", 200);
   for (const PlaceCase& c : cases) {
@@ -60,12 +58,12 @@ TEST(TextLayoutDrawTest, PlacesTheTextBlockInTheRectangle) {
 }
 
 TEST(TextLayoutDrawTest, LinesGoDownWithTheirOwnFontAndAlignment) {
-  const Laid laid = LayOut("\x01S24ЖП\x01" "Первая#вторая"_w, 200);
+  const Laid laid = LayOut("\001S24ЖП\001Первая#вторая"_w, 200);
   ASSERT_EQ(laid.count, 2);
   const std::vector<Drawn> drawn = Draw(laid, {0, 0, 200, 100}, kAlignCentre, 0);
   ASSERT_EQ(drawn.size(), 2u);
   EXPECT_EQ(drawn[0].text, "Первая"_w);
-  EXPECT_EQ(drawn[0].x, 200 - 60);
+  EXPECT_EQ(drawn[0].x, 200 - 6 * testing_layout::kBoldCharWidth);
   EXPECT_EQ(drawn[0].y, 0);
   EXPECT_EQ(FontSizeOf(drawn[0].font), 24);
   EXPECT_EQ(drawn[0].font.style, kFontBold);

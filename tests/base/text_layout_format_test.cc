@@ -22,22 +22,22 @@ struct BlockCase {
 };
 
 const BlockCase kBlockCases[] = {
-    {"\x01S12Ж\x01" "Bold"_w, "Bold", 12 | kFmtBold, 0},
-    {"\x01КЧZ\x01x"_w, "x", kFmtItalic | kFmtUnderline | kFmtStrikeOut, 0},
-    {"\x01ЛЦП\x01x"_w, "x", kFmtAlignLeft | kFmtCentre | kFmtAlignRight, 0},
-    {"\x01" "ДFF00\x01x"_w, "x", 0, 0xFF00},
-    {"\x01" "Дff\x01x"_w, "x", 0, 0xFF},
-    {"\x01" "FДFF\x01x"_w, "x", kFmtPersist, 0xFF},
-    {"\x01S999\x01x", "x", 255, 0},
-    {"\x01S99999999999999999999\x01x", "x", 255, 0},
-    {"\x01S\x01x", "x", 0, 0},
-    {"#\x01Ж\x01x"_w, "x", kFmtBold, 0},
+    {"\001S12Ж\001Bold"_w, "Bold", 12 | kFmtBold, 0},
+    {"\001КЧZ\001x"_w, "x", kFmtItalic | kFmtUnderline | kFmtStrikeOut, 0},
+    {"\001ЛЦП\001x"_w, "x", kFmtAlignLeft | kFmtCentre | kFmtAlignRight, 0},
+    {"\001ДFF00\001x"_w, "x", 0, 0xFF00},
+    {"\001Дff\001x"_w, "x", 0, 0xFF},
+    {"\001FДFF\001x"_w, "x", kFmtPersist, 0xFF},
+    {"\001S999\001x", "x", 255, 0},
+    {"\001S99999999999999999999\001x", "x", 255, 0},
+    {"\001S\001x", "x", 0, 0},
+    {"#\001Ж\001x"_w, "x", kFmtBold, 0},
     // An unknown command: the text from it on is shown, unformatted.
-    {"\x01S12Жabc\x01"_w, "abc\x01", 0, 0},
-    {"\x01Ж Bold"_w, " Bold", 0, 0},
+    {"\001S12Жabc\001"_w, "abc\001", 0, 0},
+    {"\001Ж Bold"_w, " Bold", 0, 0},
     // No closing byte: the block takes the rest of the text.
-    {"\x01ЖК"_w, "", 0, 0},
-    {"\x01\x01x", "x", 0, 0},
+    {"\001ЖК"_w, "", 0, 0},
+    {"\001\001x", "x", 0, 0},
 };
 
 TEST(TextLayoutFormatTest, BlocksSetTheLineFormat) {
@@ -55,7 +55,7 @@ TEST(TextLayoutFormatTest, BlocksSetTheLineFormat) {
 TEST(TextLayoutFormatTest, PersistentFormatContinuesUntilABlockWithoutIt) {
   FixedCanvas canvas;
   LineTable table;
-  const std::string text = "\x01ЖF\x01one#two#three#\x01К\x01" "four#five"_w;
+  const std::string text = "\001ЖF\001one#two#three#\001К\001four#five"_w;
   ASSERT_EQ(FormatTextWord(text, 500, canvas, nullptr, nullptr, false, &table), 5);
   EXPECT_EQ(LineTexts(text, table, 5),
             (std::vector<std::string>{"one", "two", "three", "four", "five"}));
@@ -70,8 +70,7 @@ TEST(TextLayoutFormatTest, PersistentFormatContinuesUntilABlockWithoutIt) {
 TEST(TextLayoutFormatTest, PersistenceCarriesTheColour) {
   FixedCanvas canvas;
   LineTable table;
-  ASSERT_EQ(FormatTextWord("\x01" "FДFF\x01one#two"_w, 500, canvas, nullptr, nullptr, false,
-                           &table),
+  ASSERT_EQ(FormatTextWord("\001FДFF\001one#two"_w, 500, canvas, nullptr, nullptr, false, &table),
             2);
   EXPECT_EQ(table.colours[1], 0xFF);
 }
@@ -79,8 +78,7 @@ TEST(TextLayoutFormatTest, PersistenceCarriesTheColour) {
 TEST(TextLayoutFormatTest, FormatWithoutPersistenceStaysOnItsLine) {
   FixedCanvas canvas;
   LineTable table;
-  ASSERT_EQ(FormatTextWord("\x01Ж\x01one#two"_w, 500, canvas, nullptr, nullptr, false, &table),
-            2);
+  ASSERT_EQ(FormatTextWord("\001Ж\001one#two"_w, 500, canvas, nullptr, nullptr, false, &table), 2);
   EXPECT_EQ(table.formats[0], kFmtBold);
   EXPECT_EQ(table.formats[1], 0);
 }
@@ -88,8 +86,7 @@ TEST(TextLayoutFormatTest, FormatWithoutPersistenceStaysOnItsLine) {
 TEST(TextLayoutFormatTest, WrappedLinesOfAPersistentBlockKeepItsFormat) {
   FixedCanvas canvas;
   LineTable table;
-  ASSERT_EQ(FormatTextWord("\x01ЖF\x01hello world"_w, 101, canvas, nullptr, nullptr, false,
-                           &table),
+  ASSERT_EQ(FormatTextWord("\001ЖF\001hello world"_w, 101, canvas, nullptr, nullptr, false, &table),
             2);
   EXPECT_EQ(table.formats[1], kFmtBold | kFmtPersist);
 }
@@ -100,8 +97,7 @@ TEST(TextLayoutFormatTest, LineFontKeepsBaseWhereTheFormatSaysNothing) {
   EXPECT_EQ(ApplyLineFont(canvas, base, 0, 0, kAlignRight), kAlignRight);
   EXPECT_EQ(canvas.Font(), base);
 
-  EXPECT_EQ(ApplyLineFont(canvas, base, 14 | kFmtBold | kFmtItalic | kFmtCentre, 0x22,
-                          kAlignLeft),
+  EXPECT_EQ(ApplyLineFont(canvas, base, 14 | kFmtBold | kFmtItalic | kFmtCentre, 0x22, kAlignLeft),
             kAlignCentre);
   const CanvasFont set{
       .name = "Arial", .height = 19, .style = kFontBold | kFontItalic, .color = 0x22};

@@ -28,7 +28,7 @@ const LineCase kLineCases[] = {
     {"abcdefghij,k", kLineFitOrComma, 1, "abcdefghij"},
     {"short", kLineFitOrComma, 1, "short"},
     {"ab#cdefghijklmnop", kLineMustFit, 1, "ab"},
-    {"#\x01S10\x01" "abc", kLineMustFit, 1, "abc"},
+    {"#\001S10\001abc", kLineMustFit, 1, "abc"},
 };
 
 TEST(TextLayoutLineTest, OneLineAndWhetherItFits) {
@@ -50,7 +50,7 @@ TEST(TextLayoutLineTest, OneLineAndWhetherItFits) {
 TEST(TextLayoutLineTest, BreakByteWithoutHashBreaks) {
   FixedCanvas canvas;
   LineTable table;
-  const std::string text = "a#b\x03" "cd";
+  const std::string text = "a#b\003cd";
   EXPECT_EQ(SFormatTextLine(text, 101, canvas, nullptr, nullptr, false, kLineMustFit, &table), 1);
   EXPECT_EQ(LineTexts(text, table, 1)[0], "a#b");
 }

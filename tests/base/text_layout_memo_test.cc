@@ -41,7 +41,7 @@ TEST(TextLayoutMemoTest, OneLineGoesInUnchanged) {
   const CanvasFont before = canvas.Font();
   FakeMemo memo(101, 50);
   memo.lines_ = {"old"};
-  const std::string text = "\x01Ж\x01Привет"_w;
+  const std::string text = "\001Ж\001Привет"_w;
   EXPECT_EQ(Txt_Memo(text.c_str(), 0, canvas, memo), 10);
   EXPECT_EQ(memo.lines_, std::vector<std::string>{text});
   EXPECT_FALSE(memo.scroll_bar_);
@@ -60,7 +60,7 @@ TEST(TextLayoutMemoTest, WrappedLinesGoInOneByOne) {
 TEST(TextLayoutMemoTest, TallTextMakesRoomForTheScrollBar) {
   FixedCanvas canvas;
   FakeMemo memo(101, 25);
-  // At 101 pixels: "aaaa bbbb " "cccc dddd " "eeee" (30 > 25); at 85: two
+  // At 101 pixels: "aaaa bbbb cccc dddd eeee" (30 > 25); at 85: two
   // words a line.
   EXPECT_EQ(Txt_Memo("aaaa bbbb cccc dddd eeee", 0, canvas, memo), 50);
   EXPECT_EQ(memo.lines_, (std::vector<std::string>{"aaaa ", "bbbb ", "cccc ", "dddd ", "eeee"}));

@@ -34,8 +34,8 @@ TEST_F(ScreenScaleTest, FontSizeFollowsTheScreenRoundedToNearest) {
   const struct {
     int old_scr, new_scr, size, scaled;
   } cases[] = {
-      {800, 1024, 8, 10}, {800, 1024, 10, 13}, {800, 800, 9, 9}, {1024, 800, 10, 8},
-      {800, 1200, 9, 14}, {0, 1024, 9, 9},
+      {800, 1024, 8, 10}, {800, 1024, 10, 13}, {800, 800, 9, 9},
+      {1024, 800, 10, 8}, {800, 1200, 9, 14},  {0, 1024, 9, 9},
   };
   for (const auto& c : cases) {
     OldScr = c.old_scr;

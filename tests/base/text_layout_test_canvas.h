@@ -1,6 +1,6 @@
 // A canvas of fixed metrics for layout tests: every character is
-// kCharWidth pixels wide and every line as high as the font; drawing is
-// recorded.
+// kCharWidth pixels wide (kBoldCharWidth in bold) and every line as high as
+// the font; drawing is recorded.
 #ifndef TEF_TESTS_BASE_TEXT_LAYOUT_TEST_CANVAS_H_
 #define TEF_TESTS_BASE_TEXT_LAYOUT_TEST_CANVAS_H_
 
@@ -14,6 +14,7 @@
 namespace tef::testing_layout {
 
 inline constexpr int kCharWidth = 10;
+inline constexpr int kBoldCharWidth = 15;
 inline constexpr int kBaseHeight = 16;  // 12 points
 
 struct Drawn {
@@ -28,7 +29,8 @@ class FixedCanvas : public Canvas {
   FixedCanvas() { font_ = {.name = "Arial", .height = kBaseHeight, .style = 0, .color = 0x123456}; }
 
   int TextWidth(std::string_view text) override {
-    return static_cast<int>(text.size()) * kCharWidth;
+    return static_cast<int>(text.size()) *
+           ((font_.style & kFontBold) != 0 ? kBoldCharWidth : kCharWidth);
   }
   int TextHeight(std::string_view) override { return FontHeight(); }
   void TextOut(int x, int y, std::string_view text) override {

@@ -35,13 +35,17 @@ const BreakCase kBreakCases[] = {
     {"ab#cd", 101, true, false, {"ab", "cd"}, {"ab", "cd"}},
     {"ab#cd", 101, true, true, {"ab#", "cd"}, {"ab#", "cd"}},
     {"ab#cd", 101, false, false, {"ab#cd"}, {"ab#cd"}},
-    {"ab\x03" "cd", 101, false, false, {"ab", "cd"}, {"ab", "cd"}},
-    {"ab\x03" "cd", 101, true, false, {"ab", "cd"}, {"ab", "cd"}},
+    {"ab\003cd", 101, false, false, {"ab", "cd"}, {"ab", "cd"}},
+    {"ab\003cd", 101, true, false, {"ab", "cd"}, {"ab", "cd"}},
     {"#abc", 101, true, false, {"abc"}, {"abc"}},
     {"#abc", 101, false, false, {"#abc"}, {"#abc"}},
     {"abc#", 101, true, false, {"abc", ""}, {"abc", ""}},
     {"abc#", 101, true, true, {"abc#"}, {"abc#"}},
-    {"a b#cdef ghijk lmn", 101, true, false, {"a b", "cdef ", "ghijk lmn"},
+    {"a b#cdef ghijk lmn",
+     101,
+     true,
+     false,
+     {"a b", "cdef ", "ghijk lmn"},
      {"a b", "cdef ghijk", " lmn"}},
     // Narrower than one character: each line still takes one.
     {"abc", 5, true, false, {"a", "b", "c"}, {"a", "b", "c"}},
@@ -56,8 +60,8 @@ TEST(TextLayoutWordTest, BreaksLinesAsTheRulesSay) {
                                 c.break_after, &table);
     EXPECT_EQ(LineTexts(c.text, table, count), c.word_lines)
         << "word layout of \"" << c.text << "\" width " << c.width;
-    count = SFormatTextLen(c.text, c.width, canvas, nullptr, nullptr, c.hash_breaks,
-                           c.break_after, &table);
+    count = SFormatTextLen(c.text, c.width, canvas, nullptr, nullptr, c.hash_breaks, c.break_after,
+                           &table);
     EXPECT_EQ(LineTexts(c.text, table, count), c.len_lines)
         << "character layout of \"" << c.text << "\" width " << c.width;
   }
@@ -100,19 +104,20 @@ TEST(TextLayoutWordTest, HeightsAreThoseOfEachLinesFont) {
   LineTable table;
   int max_height = 0;
   int total_height = 0;
-  const std::string text = "\x01S24\x01" "big#small#\x01S6\x01tiny";
+  const std::string text = "\001S24\001big#small#\001S6\001tiny";
   EXPECT_EQ(FormatTextWord(text, 200, canvas, &max_height, &total_height, false, &table), 3);
   EXPECT_EQ(max_height, 32);
   EXPECT_EQ(total_height, 32 + 16 + 8);
 }
 
-TEST(TextLayoutWordTest, LineFontDecidesWhatFits) {
-  // A size-16 line is measured with its own font; the fixed canvas keeps
-  // widths, so only the height changes, while the base font comes back.
+TEST(TextLayoutWordTest, EachLineIsMeasuredInItsOwnFont) {
   FixedCanvas canvas;
   const CanvasFont before = canvas.Font();
   LineTable table;
-  FormatTextWord("\x01S16\x01" "abc", 200, canvas, nullptr, nullptr, false, &table);
+  const std::string text = "\001Ж\001abcdefghij#abcdefghij"_w;
+  const int count = FormatTextWord(text, 101, canvas, nullptr, nullptr, false, &table);
+  EXPECT_EQ(LineTexts(text, table, count),
+            (std::vector<std::string>{"abcdef", "ghij", "abcdefghij"}));
   EXPECT_EQ(canvas.Font(), before);
 }
 
@@ -120,7 +125,7 @@ TEST(TextLayoutWordTest, StopsAtTheHundredthLineAndRestoresTheFont) {
   FixedCanvas canvas;
   const CanvasFont before = canvas.Font();
   std::string text;
-  for (int i = 0; i < 150; ++i) text += "\x01ЖF\x01line#"_w;
+  for (int i = 0; i < 150; ++i) text += "\001ЖF\001line#"_w;
   LineTable table;
   int total_height = 0;
   EXPECT_EQ(FormatTextWord(text, 200, canvas, nullptr, &total_height, false, &table),

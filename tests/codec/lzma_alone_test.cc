@@ -82,8 +82,8 @@ std::string DecodeError(const std::string& stream) {
 }
 
 TEST(LzmaAloneTest, RoundTripsAndStatesTheSizeInTheHeader) {
-  for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{10000},
-                        (std::size_t{1} << 20) * 2 + 3}) {
+  for (std::size_t n :
+       {std::size_t{0}, std::size_t{1}, std::size_t{10000}, (std::size_t{1} << 20) * 2 + 3}) {
     const std::string data = MixedData(n);
     const std::string stream = Encode(data);
     ASSERT_GE(stream.size(), 13u) << n;

@@ -8,7 +8,8 @@
 namespace tef::testing {
 
 int RunTefpack(const std::string& arguments) {
-  const std::string command = std::string("'") + TEFPACK_PATH + "' " + arguments + " >/dev/null 2>&1";
+  const std::string command =
+      std::string("'") + TEFPACK_PATH + "' " + arguments + " >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -21,7 +22,10 @@ std::string WriteFixtureTree(const TempDir& dir, std::string* image) {
   dir.WriteFile("tree/set3/Doc/readme.txt", "Руководство\r\n");
   dir.WriteFile("tree/set4/LBN/a.lbn", std::string(30000, 'a'));
   dir.WriteFile("tree/set5/LBN/tail.bin", std::string(10000, 'b') + "@");
-  dir.WriteFile("image", "\x7F" "ELF updater image " + std::string(3000, 'i'));
+  dir.WriteFile("image",
+                "\x7F"
+                "ELF updater image " +
+                    std::string(3000, 'i'));
   *image = dir.host("image");
   return dir.host("tree");
 }

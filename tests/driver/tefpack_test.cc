@@ -33,7 +33,8 @@ TEST(TefpackTest, RefusesTreesTheArchiveCannotCarry) {
     testing::TempDir dir;
     dir.WriteFile("tree/set3/Doc/ok.txt", "ok");
     dir.WriteFile(std::string("tree/") + c.file, c.content);
-    EXPECT_EQ(testing::RunTefpack("archive '" + dir.host("tree") + "' -o '" + dir.host("out") + "'"), 1)
+    EXPECT_EQ(
+        testing::RunTefpack("archive '" + dir.host("tree") + "' -o '" + dir.host("out") + "'"), 1)
         << c.name;
     EXPECT_FALSE(fs::exists(dir.host("out"))) << c.name;
   }
@@ -44,7 +45,8 @@ TEST(TefpackTest, VerifyAndListAnswerByExitCode) {
   std::string image;
   const std::string tree = testing::WriteFixtureTree(dir, &image);
   const std::string package = dir.host("package");
-  ASSERT_EQ(testing::RunTefpack("build '" + tree + "' --image '" + image + "' -o '" + package + "'"), 0);
+  ASSERT_EQ(
+      testing::RunTefpack("build '" + tree + "' --image '" + image + "' -o '" + package + "'"), 0);
   EXPECT_EQ(testing::RunTefpack("verify '" + package + "'"), 0);
   EXPECT_EQ(testing::RunTefpack("list '" + package + "'"), 0);
 

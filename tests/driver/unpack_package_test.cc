@@ -108,7 +108,8 @@ class UnpackPackageTest : public ::testing::Test {
 
 // Message 605 as shown: a text without a place for a value is followed by a
 // blank and the (empty) value text.
-constexpr char kShown605[] = "Неверна контрольная сумма файла Upg_291. # Возможны ошибки при чтении. ";
+constexpr char kShown605[] =
+    "Неверна контрольная сумма файла Upg_291. # Возможны ошибки при чтении. ";
 
 TEST_F(UnpackPackageTest, DecodesTheArchiveTefpackWritesIntoAPrivateScratchFolder) {
   AddDrive('C', platform::kDriveFixed, Needed(package_));
@@ -185,7 +186,8 @@ TEST_F(UnpackPackageTest, TrailersThatDoNotFitTheFileShow605AndCreateNothing) {
       {"payload offset at the trailer", with_field(trailer, static_cast<std::uint32_t>(trailer))},
       {"payload shorter than a stream header",
        with_field(trailer, static_cast<std::uint32_t>(trailer - 12))},
-      {"unpacked size above the stream's", with_field(trailer + 4, Get32(package_, trailer + 4) + 1)},
+      {"unpacked size above the stream's",
+       with_field(trailer + 4, Get32(package_, trailer + 4) + 1)},
       {"unpacked size 4 GiB - 1", with_field(trailer + 4, 0xFFFFFFFF)},
       {"payload offset into the image", with_field(trailer, payload_offset - 1)},
   };
@@ -208,7 +210,8 @@ TEST_F(UnpackPackageTest, DamagedPayloadsRaiseTheCodecTexts) {
     return p;
   };
   // The payload's last 40 bytes cut out; the trailer still points at it.
-  std::string cut = package_.substr(0, package_.size() - 16 - 40) + package_.substr(package_.size() - 16);
+  std::string cut =
+      package_.substr(0, package_.size() - 16 - 40) + package_.substr(package_.size() - 16);
   testing::Reseal(&cut);
   const struct {
     const char* name;
@@ -265,7 +268,9 @@ TEST_F(UnpackPackageTest, ChoosesTheFixedDriveWithTheMostSpace) {
     char chosen;  // 0: message 610
   } cases[] = {
       {"free space equal to the need", {{'C', {kDriveFixed, needed}}}, 'C'},
-      {"tie goes to the earlier letter", {{'C', {kDriveFixed, needed}}, {'D', {kDriveFixed, needed}}}, 'C'},
+      {"tie goes to the earlier letter",
+       {{'C', {kDriveFixed, needed}}, {'D', {kDriveFixed, needed}}},
+       'C'},
       {"more space wins", {{'C', {kDriveFixed, needed}}, {'D', {kDriveFixed, needed + 1}}}, 'D'},
       {"other kinds never chosen",
        {{'C', {platform::kDriveRemovable, 1ull << 40}},
@@ -274,22 +279,26 @@ TEST_F(UnpackPackageTest, ChoosesTheFixedDriveWithTheMostSpace) {
         {'F', {kDriveFixed, needed}}},
        'F'},
       {"only other kinds",
-       {{'C', {platform::kDriveRamdisk, 1ull << 40}}, {'D', {platform::kDriveRemovable, 1ull << 40}}},
+       {{'C', {platform::kDriveRamdisk, 1ull << 40}},
+        {'D', {platform::kDriveRemovable, 1ull << 40}}},
        0},
   };
   for (const auto& c : cases) {
     testing::FakeVolumes volumes;
     testing::RecordingPresenter presenter;
     for (const auto& [letter, volume] : c.drives) {
-      volumes.Add(letter, FakeVolume{volume.first, volume.second, "", std::string(1, letter) + ":\\"});
+      volumes.Add(letter,
+                  FakeVolume{volume.first, volume.second, "", std::string(1, letter) + ":\\"});
     }
     UnpackState state;
     dir_.WriteFile("run.exe", package_);
     const int result = UnpackPackage(dir_.host("run.exe"), view_, &state);
     EXPECT_EQ(result, c.chosen == 0 ? 1 : 0) << c.name;
     EXPECT_EQ(state.scratch_letter, c.chosen) << c.name;
-    if (c.chosen != 0) EXPECT_TRUE(fs::is_directory(HostScratch(c.chosen))) << c.name;
-    if (c.chosen != 0) RemoveScratch(c.chosen);
+    if (c.chosen != 0) {
+      EXPECT_TRUE(fs::is_directory(HostScratch(c.chosen))) << c.name;
+      RemoveScratch(c.chosen);
+    }
     EXPECT_FALSE(AnyScratch()) << c.name;
   }
 }

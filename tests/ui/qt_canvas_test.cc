@@ -63,8 +63,7 @@ TEST(QtCanvasTest, MeasuresConsistently) {
   EXPECT_EQ(FormatTextWord(word, canvas.TextWidth(word), canvas, nullptr, nullptr, false, &table),
             2);
   EXPECT_EQ(
-      FormatTextWord(word, canvas.TextWidth(word) + 1, canvas, nullptr, nullptr, false, &table),
-      1);
+      FormatTextWord(word, canvas.TextWidth(word) + 1, canvas, nullptr, nullptr, false, &table), 1);
 }
 
 TEST(QtCanvasTest, FontsArePixelHeights) {

@@ -13,7 +13,8 @@ namespace {
 class ScaledFontsWidget : public QWidget, public ScreenScaledFonts {
  public:
   explicit ScaledFontsWidget(QWidget* parent) : QWidget(parent) {
-    for (QFont& font : fonts_) font = QFontFromCanvasFont({.name = "Courier New", .height = PixelsFromPoints(8)});
+    for (QFont& font : fonts_)
+      font = QFontFromCanvasFont({.name = "Courier New", .height = PixelsFromPoints(8)});
   }
   int ScaledFontCount() const override { return static_cast<int>(fonts_.size()); }
   QFont ScaledFont(int index) const override { return fonts_[index]; }

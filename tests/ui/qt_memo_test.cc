@@ -23,8 +23,7 @@ TEST(QtMemoTest, FillsTheEditWithLinesThatFit) {
   QApplication::processEvents();
   QtMemo memo(&edit);
   QtCanvas canvas(nullptr);
-  const std::string text =
-      "Обновление программного комплекса успешно выполнено, файлы записаны"_w;
+  const std::string text = "Обновление программного комплекса успешно выполнено, файлы записаны"_w;
 
   EXPECT_GT(Txt_Memo(text.c_str(), 0, canvas, memo), 0);
   const std::vector<std::string> lines = memo.Lines();

@@ -38,25 +38,28 @@ void ArchiveLister::Write(const char* buf, std::size_t n) {
     switch (stage_) {
       case Stage::kHeader:
         total_ = Get32(pending_, kWTotalOffset);
-      {
-        const std::uint32_t count = Get32(pending_, kWCountOffset);
-        if (count == 0 || count > kMaxFileCount) Damaged("logical file count " + std::to_string(count));
-        table_.resize(count);
-      }
+        {
+          const std::uint32_t count = Get32(pending_, kWCountOffset);
+          if (count == 0 || count > kMaxFileCount)
+            Damaged("logical file count " + std::to_string(count));
+          table_.resize(count);
+        }
         stage_ = Stage::kTable;
         want_ = kWTableEntryLen * table_.size();
         break;
       case Stage::kTable:
         for (std::size_t i = 0; i < table_.size(); ++i) {
-          table_[i] = {Get32(pending_, kWTableEntryLen * i), Get32(pending_, kWTableEntryLen * i + 4)};
+          table_[i] = {Get32(pending_, kWTableEntryLen * i),
+                       Get32(pending_, kWTableEntryLen * i + 4)};
         }
         OnHeader();
         break;
       case Stage::kPrefix: {
         record_type_ = static_cast<std::uint8_t>(pending_[kRecTypeOffset]);
         const std::uint32_t adr = Get32(pending_, kRecAdrOffset);
-        const auto len = static_cast<std::size_t>(static_cast<unsigned char>(pending_[kRecLenOffset]) |
-                                                  static_cast<unsigned char>(pending_[kRecLenOffset + 1]) << 8);
+        const auto len =
+            static_cast<std::size_t>(static_cast<unsigned char>(pending_[kRecLenOffset]) |
+                                     static_cast<unsigned char>(pending_[kRecLenOffset + 1]) << 8);
         if ((record_type_ & kRecDeleted) != 0 || adr != EmptyAdr) {
           Damaged("a deleted or linked record (not a one-pass archive)");
         }
@@ -88,7 +91,8 @@ void ArchiveLister::StartFile() {
     want_ = 1;
     return;
   }
-  if (table_[file_].offset != position_) Damaged("logical file " + std::to_string(file_) + " is not next");
+  if (table_[file_].offset != position_)
+    Damaged("logical file " + std::to_string(file_) + " is not next");
   file_start_ = static_cast<std::uint32_t>(position_);
   out_ << "logical file " << file_ << " (" << table_[file_].length << " bytes)\n";
   entry_stage_ = 0;

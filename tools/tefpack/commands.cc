@@ -55,7 +55,8 @@ int Run(Body body) {
 
 void CopyAll(HostFile& in, HostFile& out) {
   auto buffer = std::make_unique<char[]>(kCopyBlock);
-  for (std::size_t got; (got = in.Read(buffer.get(), kCopyBlock)) != 0;) out.Write(buffer.get(), got);
+  for (std::size_t got; (got = in.Read(buffer.get(), kCopyBlock)) != 0;)
+    out.Write(buffer.get(), got);
 }
 
 // Removes a file when the work that writes it fails, so that no half-made
