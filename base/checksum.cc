@@ -45,7 +45,7 @@ struct KsState {
   }
 };
 
-// Four 32-bit lanes (GCC vector extensions), lowered to the target's SIMD
+// Four 32-bit lanes (vector extensions of g++ and clang), lowered to the target's SIMD
 // registers (SSE2 on x86-64, NEON on ARM).
 using Lanes = std::uint32_t __attribute__((vector_size(16)));
 constexpr int kGroupBytes = sizeof(Lanes);
@@ -68,12 +68,12 @@ bool StepGroups(const unsigned char* p, int groups, KsState* state) {
   for (int g = 0; g < groups; ++g, p += kGroupBytes) {
     Lanes v;
     std::memcpy(&v, p, sizeof v);
-    Lanes prefix = v + __builtin_shuffle(v, zero, Lanes{4, 0, 1, 2});
-    prefix += __builtin_shuffle(prefix, zero, Lanes{4, 5, 0, 1});
+    Lanes prefix = v + __builtin_shufflevector(v, zero, 4, 0, 1, 2);
+    prefix += __builtin_shufflevector(prefix, zero, 4, 5, 0, 1);
     const Lanes w = ((base + prefix - v) & kLowMask) + v;
     zero_sums |= reinterpret_cast<Lanes>(w == kZeroSum);
     removed += w >> 30;
-    base += __builtin_shuffle(prefix, Lanes{3, 3, 3, 3});
+    base += __builtin_shufflevector(prefix, prefix, 3, 3, 3, 3);
   }
   if ((zero_sums[0] | zero_sums[1] | zero_sums[2] | zero_sums[3]) != 0) return false;
   state->below = base[0] & kLowMask;

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 #include <cerrno>
 #include <cstring>
@@ -32,13 +31,6 @@ bool IsValidMask(std::string mask) {
     if (c == '*' || c == '?') c = 'x';
   }
   return IsValidProgramName(mask);
-}
-
-bool IsMountRoot(const struct statx& sx, dev_t folder_device) {
-  if ((sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
-    return (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-  }
-  return makedev(sx.stx_dev_major, sx.stx_dev_minor) != folder_device;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #define TEF_PLATFORM_HOST_ATTRIBUTES_H_
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cstdint>
 #include <string_view>
@@ -27,6 +28,16 @@ inline std::uint32_t HostAttributes(mode_t mode, std::string_view host_name) {
   if ((mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
   if (!host_name.empty() && host_name.front() == '.') attributes |= kAttrHidden;
   return attributes;
+}
+
+// Whether the entry described by sx (a statx of it) is the root of a mount
+// inside the folder on device folder_device: another filesystem, or a bind
+// mount of the same one. A walk that stays on one filesystem stops there.
+inline bool IsMountRoot(const struct statx& sx, dev_t folder_device) {
+  if ((sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+    return (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  }
+  return makedev(sx.stx_dev_major, sx.stx_dev_minor) != folder_device;
 }
 
 }  // namespace tef::platform

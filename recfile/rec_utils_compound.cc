@@ -5,17 +5,21 @@
 
 #include "base/real_name.h"
 #include "base/tef_version.h"
+#include "messages/creat_msg.h"
 #include "messages/out.h"
 #include "platform/cp1251.h"
 #include "platform/file.h"
 #include "recfile/byte_view.h"
 #include "recfile/rec_utils.h"
-#include "recfile/rec_utils_report.h"
+#include "recfile/rec_utils_internal.h"
 #include "recfile/sfile.h"
 #include "recfile/wfile_errors.h"
 
 namespace tef {
 namespace {
+
+using rec_utils::BlockWriter;
+using rec_utils::DeleteIfPresent;
 
 // The most logical files whose records still start below 4 GiB: the header,
 // a table entry and an end-of-file record each.
@@ -31,31 +35,6 @@ std::uint32_t CheckedCount(const std::string& name, int n) {
   }
   return static_cast<std::uint32_t>(n);
 }
-
-// Gathers the small writes of a file being built into large ones. Flush
-// must be called before the file is closed; the destructor writes nothing.
-class BlockWriter {
- public:
-  explicit BlockWriter(SFile* file) : file_(file) { block_.reserve(kBlock); }
-  void Put(const char* bytes, std::size_t n) {
-    block_.append(bytes, n);
-    if (block_.size() >= kBlock) Flush();
-  }
-  void Put32(std::uint32_t value) {
-    char bytes[4];
-    StoreLe32(bytes, value);
-    Put(bytes, sizeof(bytes));
-  }
-  void Flush() {
-    if (!block_.empty()) file_->SWrite(block_.data(), static_cast<int>(block_.size()));
-    block_.clear();
-  }
-
- private:
-  static constexpr std::size_t kBlock = std::size_t{1} << 20;
-  SFile* file_;
-  std::string block_;
-};
 
 void WriteEmptyCompound(const std::string& name, std::uint32_t count) {
   SFile file(name, ZFileMode::kCreate);
@@ -92,12 +71,6 @@ void WriteVersion(const std::string& name, const char* version) {
   file.WCreat_file(0);
   file.WWrite(0, static_cast<std::uint16_t>(len), version);
   file.WClose_file(0);
-}
-
-void DeleteIfPresent(const std::string& name) {
-  const std::string real = GetRealName(name);
-  if (platform::GetFileAttributes(real) == platform::kInvalidAttributes) return;
-  if (!platform::DeleteFile(real)) OutSystemError(name);
 }
 
 // Makes sure the bytes written to name are on the disk before anything

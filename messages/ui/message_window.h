@@ -72,14 +72,13 @@ class TDMessages : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  // The button clicks as configured per kind.
+  // The view click: the report viewer, or a note when a named report file
+  // is missing (or none is named).
   void btWatchExitClick();
+  // The close click: closes without the yes result.
   void btNoWatchClick();
   // Brings the window to the top while it is shown.
   void OnTimer();
-  // The two kinds of click a bottom-row button may carry.
-  void ConnectView(TZMLButton* button);
-  void ConnectClose(TZMLButton* button);
   // Lays the window out for the text; once, at the first showing.
   void LayOut();
   int AnchorTop() const;

@@ -38,6 +38,8 @@ TZMLButton* MakeButton(QWidget* parent, const char* name, int left, int width,
   auto* button = new TZMLButton(parent);
   button->setObjectName(QLatin1String(name));
   button->setGeometry(left, kButtonTop, width, kButtonHeight);
+  // Enter in the report box must not switch reports or close the viewer.
+  button->setAutoDefault(false);
   button->CaptionL().SetLRus(russian);
   button->CaptionL().SetLUkr(ukrainian);
   return button;
@@ -118,6 +120,7 @@ std::string TViewPrt::Title(const std::string& file_name) {
 void TViewPrt::StartView(const std::string& file_name) {
   const std::string title = Title(file_name);
   setWindowTitle(ToQt(title));
+  LTxt->setAccessibleName(ToQt(title));
   LTxt->clear();
   std::string text;
   const bool loaded = ReadReport(file_name, &text);

@@ -1,0 +1,48 @@
+#include "driver/application.h"
+
+#include <memory>
+
+#include "driver/error_report.h"
+#include "driver/licence_dialog.h"
+#include "messages/ui/window_presenter.h"
+#include "platform/file.h"
+#include "recfile/buf_pool.h"
+
+namespace tef {
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    // ZError and TZExcept derive from std::exception; the report tells them
+    // apart.
+    ShowErrorReport(error);
+    return true;
+  }
+}
+
+int RunUpdateProgram(const std::string& package_path,
+                     const std::function<void(TLcDg&)>& on_start) {
+  InitBuf();
+  ui::InstallWindowPresenter();
+  {
+    std::unique_ptr<TLcDg> dialog;
+    try {
+      dialog = std::make_unique<TLcDg>(package_path);
+    } catch (const std::exception& error) {
+      ShowErrorReport(error);
+    }
+    if (dialog) {
+      dialog->show();
+      if (on_start) on_start(*dialog);
+      QApplication::exec();
+    }
+  }
+  platform::DeleteFile("zz.zzz");
+  DeInitBuf();
+  return 0;
+}
+
+}  // namespace tef

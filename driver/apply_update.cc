@@ -1,0 +1,160 @@
+#include "driver/apply_update.h"
+
+#include <cerrno>
+#include <optional>
+#include <vector>
+
+#include "driver/config_record.h"
+#include "messages/out.h"
+#include "package/package_format.h"
+#include "platform/cp1251.h"
+#include "platform/file.h"
+#include "platform/names.h"
+#include "recfile/rec_utils.h"
+#include "recfile/sfile.h"
+
+namespace tef {
+namespace {
+
+struct FileSet {
+  int n;
+  const char* prefix;
+};
+
+// The sets an installation with the selector receives, in writing order.
+std::vector<FileSet> SetsFor(int selector) {
+  return {{selector == 0 ? 1 : 2, ""}, {3, ""}, {4, "Rus\\"}, {5, "ukr\\"}};
+}
+
+// The name a folder or name record carries; raises for a record that is no
+// text record or whose name the updater refuses.
+std::string RecordName(const WRec& rec, int n, bool strip_blanks) {
+  std::string name(rec.Buf, rec.Len);
+  if (strip_blanks) name.erase(name.find_last_not_of(' ') + 1);
+  if (rec.Type != kNameRecordType || !platform::IsValidProgramName(name)) {
+    SetError(RefusedNameText(name, n), 0);
+  }
+  return name;
+}
+
+// Reads the next record into rec; raises when the set ends inside an entry.
+void ReadEntryRecord(WFile& archive, WRec& rec, int n) {
+  if (!archive.WRead(&rec)) {
+    SetError("Архив обновления поврежден: логический файл "_w + std::to_string(n) +
+                 " кончается внутри описания файла"_w,
+             0);
+  }
+}
+
+// Checks every folder and name record of logical file n, reading the set
+// as ExtractFileSet does.
+void CheckSetNames(WFile& archive, WRec& rec, int n) {
+  if (archive.WOpen_file(n) == static_cast<std::uint32_t>(LenEof)) return;
+  enum class Expect { kFolder, kName, kData } expect = Expect::kFolder;
+  while (archive.WRead(&rec)) {
+    if (expect == Expect::kData && rec.Type != kNameRecordType) continue;
+    RecordName(rec, n, expect == Expect::kName);
+    expect = expect == Expect::kName ? Expect::kData : Expect::kName;
+  }
+  if (expect == Expect::kName) ReadEntryRecord(archive, rec, n);
+}
+
+// A product file in the writing: its content goes to target + kPartialSuffix
+// and replaces target only through Commit. Until then target is untouched;
+// a file abandoned by an error is removed.
+class PartialFile {
+ public:
+  explicit PartialFile(std::string target)
+      : target_(std::move(target)), partial_(target_ + kPartialSuffix) {
+    file_.emplace(partial_, ZFileMode::kReplace);
+  }
+  ~PartialFile() {
+    if (!file_) return;
+    file_.reset();
+    platform::DeleteFile(partial_);
+  }
+  PartialFile(const PartialFile&) = delete;
+  PartialFile& operator=(const PartialFile&) = delete;
+
+  void Append(const char* data, int len) { file_->SWrite(data, len); }
+
+  void Commit() {
+    file_.reset();
+    if (!platform::MoveFile(partial_, target_, /*replace=*/true)) {
+      const int error = errno;
+      platform::DeleteFile(partial_);
+      errno = error;
+      OutSystemError(target_);
+    }
+  }
+
+ private:
+  std::string target_;
+  std::string partial_;
+  std::optional<SFile> file_;
+};
+
+}  // namespace
+
+std::string RefusedNameText(const std::string& name, int logical_file) {
+  std::string shown;
+  for (char c : name) shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+  return "Архив обновления содержит недопустимое имя папки или файла \""_w + shown +
+         "\" (логический файл "_w + std::to_string(logical_file) +
+         "). #Обновление не выполнено."_w;
+}
+
+void ExtractFileSet(WFile& archive, WRec& rec, int n, const std::string& base) {
+  if (archive.WOpen_file(n) == static_cast<std::uint32_t>(LenEof)) return;
+  bool need = true;
+  for (;;) {
+    if (need && !archive.WRead(&rec)) return;
+    const std::string folder = RecordName(rec, n, false);
+    ReadEntryRecord(archive, rec, n);
+    const std::string name = RecordName(rec, n, true);
+    PartialFile target(base + folder + "\\" + name);
+    for (;;) {
+      if (!archive.WRead(&rec)) {
+        target.Commit();
+        return;
+      }
+      if (rec.Type == kNameRecordType) break;
+      if (rec.Type == kPieceRecordType) target.Append(rec.Buf, rec.Len);
+    }
+    target.Commit();
+    need = false;
+  }
+}
+
+void ApplyUpdate(const std::string& archive_file, const InstallFolders& folders) {
+  WFile archive(archive_file, /*read_only=*/true);
+  WRec rec;
+  const std::string cfg_file = folders.cfg + "Cfg.tef";
+  {
+    SFile cfg(cfg_file, ZFileMode::kRead);
+    if (!ReadCfg(cfg)) SetError(cfg_file, kMsgNoInstallation);
+  }
+  const std::vector<FileSet> sets = SetsFor(static_cast<unsigned char>(Cfg[kCfgSelector]));
+  for (const FileSet& set : sets) CheckSetNames(archive, rec, set.n);
+
+  PutCfgWord(kCfgFlags0, GetCfgWord(kCfgFlags0) | kCfgUpdating);
+  {
+    SFile cfg(cfg_file, ZFileMode::kReadWrite);
+    WriteCfg(cfg);
+  }
+  for (const FileSet& set : sets) ExtractFileSet(archive, rec, set.n, folders.install + set.prefix);
+
+  {
+    SFile cfg(folders.cfg + "cfg.tef", ZFileMode::kReadWrite);
+    if (!ReadCfg(cfg)) SetError(cfg_file, kMsgNoInstallation);
+  }
+  MarkCfgUpdated();
+  {
+    SFile cfg(folders.cfg + "cfg.tef", ZFileMode::kReadWrite);
+    WriteCfg(cfg);
+  }
+  DCopyFile(folders.cfg + "cfg.tef", folders.rus_etalon + "cfg.tef");
+  DCopyFile(folders.cfg + "cfg.tef", folders.ukr_etalon + "cfg.tef");
+}
+
+}  // namespace tef

@@ -1,0 +1,13 @@
+// tef5_291: the update program. The package is this executable with the
+// update payload appended; it reads itself through /proc/self/exe.
+#include <csignal>
+
+#include "driver/application.h"
+
+int main(int argc, char** argv) {
+  // A file grown past the size limit must fail its write (a full disk, an
+  // error object), not kill the process halfway through an update.
+  std::signal(SIGXFSZ, SIG_IGN);
+  tef::TApplication app(argc, argv);
+  return tef::RunUpdateProgram("/proc/self/exe");
+}

@@ -1,0 +1,207 @@
+#include "driver/main_window.h"
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+
+#include "base/mul_div.h"
+#include "base/screen_scale.h"
+#include "driver/apply_update.h"
+#include "driver/form_fonts.h"
+#include "driver/sel_path.h"
+#include "driver/unpack_package.h"
+#include "messages/lang.h"
+#include "messages/out.h"
+#include "messages/ui/qt_text.h"
+#include "messages/ui/tz_label.h"
+#include "messages/ui/tz_ml_button.h"
+#include "messages/ui/tz_text.h"
+#include "messages/ui/wait_window.h"
+#include "platform/cp1251.h"
+#include "platform/path.h"
+
+namespace tef {
+namespace {
+
+constexpr int kClientWidth = 557;
+constexpr int kClientHeight = 270;
+constexpr int kMargin = 8;
+constexpr int kButtonWidth = 200;
+
+InstallationSearch& InstalledSearch() {
+  static InstallationSearch search;
+  return search;
+}
+
+ui::TZMLButton* Button(QWidget* parent, const char* name, const std::string& caption, int x,
+                       int y, int height) {
+  auto* button = new ui::TZMLButton(parent);
+  button->setObjectName(QLatin1String(name));
+  button->WCaption(caption);
+  button->setAutoDefault(false);
+  button->setGeometry(x, y, kButtonWidth, height);
+  return button;
+}
+
+void Separator(QWidget* parent, int y) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  line->setGeometry(0, y, kClientWidth, 2);
+}
+
+// The four lines of ZText1 as the Russian and the Ukrainian variants show
+// them; only the Russian second line names the edit box.
+void FillZText1(ui::TZText* text) {
+  const std::string lines[4] = {
+      "Задать имя папки с ПК ТЭФ - 5 редакции 2.9.0 или 2.9.1 вы можете тремя способами:"_w,
+      "# - непосредственно задать имя папки;"_w,
+      "# - нажать кнопку \"Выбор папки\" и найти нужную папку, используя стандартный диалог "
+      "поиска папки;"_w,
+      "# - нажать кнопку \"Автоматический поиск\" и выбрать нужную папку из  автоматически "
+      "созданного списка."_w,
+  };
+  const QFont font = FormFont("MS Sans Serif", 13);
+  for (int i = 0; i < 4; ++i) {
+    text->SetFont(i, font);
+    text->SetText(ui::TZText::kBlocks + i, lines[i]);
+    text->SetText(2 * ui::TZText::kBlocks + i, lines[i]);
+  }
+  text->SetText(ui::TZText::kBlocks + 1,
+                "# - непосредственно задать имя папки в поле \"Имя папки с программным "
+                "комплексом ТЭФ - 5;"_w);
+}
+
+}  // namespace
+
+InstallationSearch SetInstallationSearch(InstallationSearch search) {
+  InstallationSearch previous = std::move(InstalledSearch());
+  InstalledSearch() = std::move(search);
+  return previous;
+}
+
+void SetUpdateScreenScale(int screen_width, int screen_height) {
+  const int a = MulDiv(screen_width, 1, DesWOS);
+  const int b = MulDiv(screen_height, 1, DesHOS);
+  if (a > b) {
+    OldScr = DesHOS;
+    NewScr = screen_height;
+  } else {
+    OldScr = DesWOS;
+    NewScr = screen_width;
+  }
+}
+
+TfUpg::TfUpg(QWidget* owner) : QDialog(owner) {
+  LangIF = TAGELangType::kRussian;
+  IFaceLang = elg_Rus;
+
+  setObjectName(QStringLiteral("fUpg"));
+  setWindowTitle(ui::ToQt("Обновление программного комплекса ТЭФ5 редакции 2.9.0 или 2.9.1"_w));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFont(FormFont("MS Sans Serif", 11));
+  setFixedSize(kClientWidth, kClientHeight);
+
+  Panel1 = new QFrame(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setGeometry(0, 0, kClientWidth, kClientHeight);
+
+  ZText1 = new ui::TZText(Panel1);
+  ZText1->setObjectName(QStringLiteral("ZText1"));
+  ZText1->setGeometry(0, 0, kClientWidth, 100);
+  ZText1->SetAlign(ui::TZAlign::kTop);
+  FillZText1(ZText1);
+
+  const int right = kClientWidth - kMargin - kButtonWidth;
+  bSel = Button(Panel1, "bSel", "Выбор папки"_w, kMargin, 123, 25);
+  bAuto = Button(Panel1, "bAuto", "Автоматический поиск"_w, right, 123, 25);
+  Separator(Panel1, 152);
+  Label1 = new ui::TZLabel(Panel1);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setText(ui::ToQt("Имя папки с программным комплексом ТЭФ - 5"_w));
+  Label1->setGeometry(kMargin, 158, kClientWidth - 2 * kMargin, 18);
+  EdP = new QLineEdit(Panel1);
+  EdP->setObjectName(QStringLiteral("EdP"));
+  EdP->setGeometry(kMargin, 179, kClientWidth - 2 * kMargin, 24);
+  Label1->setBuddy(EdP);
+  EdP->setAccessibleName(Label1->text());
+  Separator(Panel1, 213);
+  uYes = Button(Panel1, "uYes", "Выполнить обновление"_w, kMargin, 225, 30);
+  uNo = Button(Panel1, "uNo", "Отказ от обновления"_w, right, 225, 30);
+
+  setTabOrder(uYes, uNo);
+  setTabOrder(uNo, EdP);
+  setTabOrder(EdP, bSel);
+  setTabOrder(bSel, bAuto);
+
+  bAuto->setEnabled(static_cast<bool>(InstalledSearch()));
+  connect(uYes, &QPushButton::clicked, this, &TfUpg::uYesClick);
+  connect(uNo, &QPushButton::clicked, this, &TfUpg::uNoClick);
+  connect(bSel, &QPushButton::clicked, this, &TfUpg::bSelClick);
+  connect(bAuto, &QPushButton::clicked, this, &TfUpg::bAutoClick);
+
+  if (owner != nullptr) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    move(screen.center() - rect().center());
+  }
+}
+
+TfUpg::~TfUpg() {
+  if (!saved_folder_.empty()) platform::SetCurrentHostFolder(saved_folder_);
+}
+
+void TfUpg::showEvent(QShowEvent* event) {
+  if (saved_folder_.empty()) saved_folder_ = platform::CurrentHostFolder();
+  QDialog::showEvent(event);
+}
+
+void TfUpg::uNoClick() { reject(); }
+
+void TfUpg::uYesClick() {
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  SetUpdateScreenScale(screen.width(), screen.height());
+  std::string version;
+  if (CheckFolder(ui::FromQt(EdP->text()), &folders_, &version)) {
+    OutErr("", kMsgNoInstallation);
+    return;
+  }
+  {
+    ui::TZWait Wt(*this, 80, 0, 0,
+                  "Ждите.#Выполняется обновление программного комплекса ТЭФ5 редакции "_w +
+                      version);
+    ApplyUpdate(scratch_folder_ + "\\" + kArchiveName, folders_);
+  }
+  OutWar("", kMsgUpdated);
+  accept();
+}
+
+void TfUpg::bSelClick() {
+  const std::string start = platform::GetCurrentFolder();
+  const std::string start_host = platform::CurrentHostFolder();
+  std::string result;
+  {
+    TSelPath dialog(this, start);
+    SelPath = &dialog;
+    dialog.move(pos() + QPoint(5, 5));
+    dialog.exec();
+    result = dialog.Result();
+  }
+  SelPath = nullptr;
+  platform::SetCurrentHostFolder(start_host);
+  EdP->setText(ui::ToQt(result));
+}
+
+void TfUpg::bAutoClick() {
+  const InstallationSearch& search = InstalledSearch();
+  const std::string result = search ? search(*this) : std::string();
+  if (result.empty()) {
+    uNoClick();
+    return;
+  }
+  EdP->setText(ui::ToQt(result));
+}
+
+}  // namespace tef

@@ -1,0 +1,94 @@
+// TFormSearchIsProgress: the modal progress window of the automatic
+// installation search. It walks the drives one after another, one
+// TFileSearch at a time, animating its three lines while it waits, and
+// collects the installation folders the walks find.
+//
+// Controls (object names): Label1, Label2, Label3, Bevel1, SpeedButton1
+// ("Отмена"), Timer1.
+#ifndef TEF_DRIVER_SEARCH_PROGRESS_H_
+#define TEF_DRIVER_SEARCH_PROGRESS_H_
+
+#include <QDialog>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/search_thread.h"
+
+class QFrame;
+class QPushButton;
+class QTimer;
+
+namespace tef {
+
+namespace ui {
+class TZLabel;
+}  // namespace ui
+
+// The name of the product's program, which the walks look for.
+inline constexpr char kProgramFileName[] = "tef.exe";
+
+// Appends to *results the installation folder of each path in found, in
+// order: the part of the path before its first "\EXE\TEF.EXE" (compared in
+// upper case, kept as found), when that part is longer than four
+// characters. Duplicates are kept.
+void CollectCandidates(const std::vector<std::string>& found, std::vector<std::string>* results);
+
+class TFormSearchIsProgress : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Results of a hand-over (HandOver).
+  static constexpr int kHandOverFailed = 0;
+  static constexpr int kHandOverDone = 1;
+
+  explicit TFormSearchIsProgress(QWidget* owner);
+  ~TFormSearchIsProgress() override;
+
+  // Searches each drive root of *drives ("X:\") in order and leaves in
+  // *drives the installation folders found (CollectCandidates). Returns
+  // kSearchFinished after the last drive, or kSearchStopped (with *drives
+  // empty) when "Отмена" stopped the search. An empty list is a finished
+  // search that found nothing. drives must outlive the call.
+  int StartSearch(std::vector<std::string>* drives);
+
+  // The worker's hand-over, run on the user-interface thread while the
+  // worker waits: found becomes the current drive's paths and the completion
+  // event (kSearchFinished or, when stopped, kSearchStopped) is posted to
+  // the window. Returns kHandOverDone.
+  int HandOver(std::vector<std::string> found, bool stopped);
+
+  ui::TZLabel* Label1;
+  ui::TZLabel* Label2;
+  ui::TZLabel* Label3;
+  QFrame* Bevel1;
+  QPushButton* SpeedButton1;
+  QTimer* Timer1;
+
+ protected:
+  bool event(QEvent* event) override;
+  // FormShow: starts the walk of the first drive.
+  void showEvent(QShowEvent* event) override;
+  // Closing the window (its close request, Esc) asks the walk to stop, as
+  // "Отмена" does: the window closes when the walk has ended.
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  // Requests the running walk to stop.
+  void SpeedButton1Click();
+  void Timer1Timer();
+  void SearchDone(int outcome);
+  // Starts the walk of the first pending drive and removes it from the list.
+  void StartNext();
+
+  std::vector<std::string> pending_;
+  std::vector<std::string> found_;
+  std::vector<std::string>* results_ = nullptr;
+  std::unique_ptr<TFileSearch> search_;
+  int counter_ = 0;  // animation step, 0..3
+};
+
+}  // namespace tef
+
+#endif  // TEF_DRIVER_SEARCH_PROGRESS_H_

@@ -1,0 +1,178 @@
+// Answers of the message outputs through the real message window.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <functional>
+
+#include "messages/lang.h"
+#include "messages/out.h"
+#include "messages/ui/message_window.h"
+#include "messages/ui/tz_check_box.h"
+#include "messages/ui/tz_ml_button.h"
+#include "platform/cp1251.h"
+#include "tests/ui/msgwin_test_util.h"
+
+namespace tef::ui {
+namespace {
+
+using testing::Child;
+using testing::Click;
+using testing::PressKey;
+using testing::WhenModal;
+
+class MessageAnswerTest : public testing::WindowPresenterTest {
+ protected:
+  MessageAnswerTest() : saved_lang_(IFaceLang), saved_selector_(LanguageSelector()) {
+    IFaceLang = elg_Rus;
+  }
+  ~MessageAnswerTest() override {
+    IFaceLang = saved_lang_;
+    SetLanguageSelector(saved_selector_);
+  }
+
+ private:
+  ELang saved_lang_;
+  std::uint8_t saved_selector_;
+};
+
+struct Answer {
+  const char* name;
+  std::function<void(TDMessages*)> act;
+  bool yes;
+};
+
+const Answer kAnswers[] = {
+    {"&Да", [](TDMessages* w) { Click(w, "btYes"); }, true},
+    {"&Нет", [](TDMessages* w) { Click(w, "btNoWatch"); }, false},
+    {"Escape", [](TDMessages* w) { PressKey(w, Qt::Key_Escape); }, false},
+    {"closing the window", [](TDMessages* w) { w->close(); }, false},
+};
+
+TEST_F(MessageAnswerTest, OnlyTheYesButtonAnswersAQuestionTrue) {
+  using Question = std::function<bool()>;
+  const std::pair<const char*, Question> questions[] = {
+      {"OutSel", [] { return OutSel("x", 5); }},
+      {"OutSelRepeat", [] { return OutSelRepeat("x", 5); }},
+      {"OutSelLog", [] { return OutSelLog("x", 5, "", ""); }},
+  };
+  for (const auto& [question_name, question] : questions) {
+    for (const Answer& answer : kAnswers) {
+      WhenModal<TDMessages>(answer.act);
+      EXPECT_EQ(question(), answer.yes) << question_name << " answered by " << answer.name;
+    }
+  }
+}
+
+TEST_F(MessageAnswerTest, MRestNoReportsTheAnswerAndTheBox) {
+  struct Case {
+    bool tick;
+    const char* button;
+    int expected;
+  };
+  for (const Case& c : {Case{false, "btYes", 1}, Case{true, "btYes", 3},
+                        Case{true, "btNoWatch", 2}, Case{false, "btNoWatch", 0}}) {
+    WhenModal<TDMessages>([c](TDMessages* w) {
+      auto* ask = Child<TZCheckBox>(w, "Ask");
+      EXPECT_TRUE(ask->isVisible());
+      EXPECT_EQ(FromQt(ask->text()), "&Не задавать больше этот вопрос"_w);
+      ask->setChecked(c.tick);
+      Click(w, c.button);
+    });
+    EXPECT_EQ(MRestNo("Удалить?"_w), c.expected) << "tick " << c.tick << ", " << c.button;
+  }
+}
+
+TEST_F(MessageAnswerTest, MRestNoTickedAndEscapedKeepsOnlyTheBoxBit) {
+  WhenModal<TDMessages>([](TDMessages* w) {
+    Child<TZCheckBox>(w, "Ask")->setChecked(true);
+    PressKey(w, Qt::Key_Escape);
+  });
+  EXPECT_EQ(MRestNo("x"), 2);
+}
+
+TEST_F(MessageAnswerTest, ErrorsAndWarningsOfferOneCloseButtonInTheMiddle) {
+  using Output = std::function<void()>;
+  const std::pair<const char*, Output> outputs[] = {
+      {"OutErr", [] { OutErr("x", 5); }},
+      {"OutWar", [] { OutWar("x", 5); }},
+  };
+  for (const auto& [name, output] : outputs) {
+    bool seen = false;
+    WhenModal<TDMessages>([&seen, name = name](TDMessages* w) {
+      seen = true;
+      auto* close = Child<TZMLButton>(w, "btWatchExit");
+      EXPECT_TRUE(close->isVisible()) << name;
+      EXPECT_EQ(close->RCaption(), "&Выход"_w) << name;
+      EXPECT_EQ(close->accessibleName(), close->text()) << name;
+      EXPECT_EQ(close->x() + close->width() / 2, w->width() / 2) << name;
+      EXPECT_FALSE(Child<QWidget>(w, "btYes")->isVisible()) << name;
+      EXPECT_FALSE(Child<QWidget>(w, "btNoWatch")->isVisible()) << name;
+      close->click();
+    });
+    output();
+    EXPECT_TRUE(seen) << name;
+  }
+}
+
+TEST_F(MessageAnswerTest, TitleFollowsKindAndLanguageSelector) {
+  struct Case {
+    std::function<void()> output;
+    std::uint8_t selector;
+    const char* title;
+  };
+  const Case cases[] = {
+      {[] { OutErr("x", 5); }, 1, "     О ш и б к а  !"_w},
+      {[] { OutErr("x", 5); }, 0, "     П о м и л к а  !"_w},
+      {[] { OutWar("x", 5); }, 1, "     П р е д у п р е ж д е н и е  !"_w},
+      {[] { OutWar("x", 5); }, 0, "     П о п е р е д ж е н н я  !"_w},
+      {[] { OutSel("x", 5); }, 1, "     З а п р о с  !"_w},
+      {[] { MRestNo("x"); }, 0, "     З а п и т  !"_w},
+  };
+  for (const Case& c : cases) {
+    SetLanguageSelector(c.selector);
+    std::string title;
+    WhenModal<TDMessages>([&title](TDMessages* w) {
+      title = FromQt(w->windowTitle());
+      w->close();
+    });
+    c.output();
+    EXPECT_EQ(title, c.title) << Cp1251ToUtf8(c.title);
+  }
+}
+
+TEST_F(MessageAnswerTest, UkrainianInterfaceShowsUkrainianButtons) {
+  IFaceLang = elg_Ukr;
+  std::string yes, no;
+  WhenModal<TDMessages>([&](TDMessages* w) {
+    yes = Child<TZMLButton>(w, "btYes")->RCaption();
+    no = Child<TZMLButton>(w, "btNoWatch")->RCaption();
+    w->close();
+  });
+  OutSel("x", 5);
+  EXPECT_EQ(yes, "&Так"_w);
+  EXPECT_EQ(no, "&Ні"_w);
+}
+
+// A window that came up is closed by the single shot, which then reports it.
+bool ShowsAWindow(const std::function<void()>& output) {
+  bool shown = false;
+  QTimer::singleShot(0, [&shown] {
+    if (QWidget* window = QApplication::activeModalWidget()) {
+      shown = true;
+      window->close();
+    }
+  });
+  output();
+  QCoreApplication::processEvents();
+  return shown;
+}
+
+TEST_F(MessageAnswerTest, SilentNumberShowsNothing) {
+  EXPECT_FALSE(ShowsAWindow([] { OutErr("x", 999); }));
+  EXPECT_FALSE(ShowsAWindow([] { OutErr(ZError("x", 999)); }));
+  EXPECT_FALSE(ShowsAWindow([] { OutErrLog("x", 999, "", ""); }));
+  EXPECT_TRUE(ShowsAWindow([] { OutErr("x", 998); }));
+}
+
+}  // namespace
+}  // namespace tef::ui

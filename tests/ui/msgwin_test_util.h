@@ -1,0 +1,69 @@
+// Driving the modal message windows from tests: actions scheduled before the
+// modal call run once its window is up.
+#ifndef TEF_TESTS_UI_MSGWIN_TEST_UTIL_H_
+#define TEF_TESTS_UI_MSGWIN_TEST_UTIL_H_
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+#include "messages/presenter.h"
+#include "messages/ui/qt_text.h"
+#include "messages/ui/window_presenter.h"
+
+namespace tef::ui::testing {
+
+// Polls until the top modal window is a W other than previous, then calls
+// action with it. A window that never comes fails the test after ~10 s.
+template <class W>
+void WhenModal(std::function<void(W*)> action, QWidget* previous = nullptr, int tries = 1000) {
+  QTimer::singleShot(10, [action = std::move(action), previous, tries] {
+    QWidget* top = QApplication::activeModalWidget();
+    if (W* window = qobject_cast<W*>(top); window != nullptr && top != previous) {
+      action(window);
+    } else if (tries > 0) {
+      WhenModal<W>(action, previous, tries - 1);
+    } else {
+      ADD_FAILURE() << "no modal " << W::staticMetaObject.className() << " came up";
+      if (top) top->close();
+    }
+  });
+}
+
+// The child of window named name, failing the test when there is none.
+template <class C = QWidget>
+C* Child(QWidget* window, const char* name) {
+  C* child = window->findChild<C*>(QString::fromLatin1(name));
+  EXPECT_NE(child, nullptr) << "no control " << name;
+  return child;
+}
+
+inline void Click(QWidget* window, const char* button) {
+  if (auto* control = Child<QAbstractButton>(window, button)) control->click();
+}
+
+// Sends a key press, with the window's key preview, to its focused control.
+inline void PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(target, &press);
+}
+
+// Installs the real window presenter for the test's lifetime.
+class WindowPresenterTest : public ::testing::Test {
+ protected:
+  WindowPresenterTest() : previous_(&CurrentMessagePresenter()) { InstallWindowPresenter(); }
+  ~WindowPresenterTest() override { SetMessagePresenter(previous_); }
+
+ private:
+  MessagePresenter* previous_;
+};
+
+}  // namespace tef::ui::testing
+
+#endif  // TEF_TESTS_UI_MSGWIN_TEST_UTIL_H_
