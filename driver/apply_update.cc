@@ -31,7 +31,9 @@ std::vector<FileSet> SetsFor(int selector) {
 std::string RecordName(const WRec& rec, int n, bool strip_blanks) {
   std::string name(rec.Buf, rec.Len);
   if (strip_blanks) name.erase(name.find_last_not_of(' ') + 1);
-  if (rec.Type != kNameRecordType || !platform::IsValidProgramName(name)) {
+  // "#" would make the file layer read the path as an alias reference.
+  if (rec.Type != kNameRecordType || !platform::IsValidProgramName(name) ||
+      name.find('#') != std::string::npos) {
     SetError(RefusedNameText(name, n), 0);
   }
   return name;

@@ -11,8 +11,9 @@
 //
 // Safety, which the convention alone does not give:
 //  - every folder and name record of the sets to be written is checked
-//    before anything is written: one holding "\", "/", ":", a NUL or
-//    another character no file name may hold, or equal to "." or "..",
+//    before anything is written: one holding "\", "/", ":", a NUL,
+//    another character no file name may hold, or "#" (which the file layer
+//    reads as an alias reference), or equal to "." or "..",
 //    stops the update with kMsgBadArchiveName and nothing changed;
 //  - each product file is written to a temporary name in its own folder and
 //    renamed over the target when complete, so a failed or interrupted

@@ -9,6 +9,7 @@
 #include "base/screen_scale.h"
 #include "driver/apply_update.h"
 #include "driver/form_fonts.h"
+#include "driver/search_installations.h"
 #include "driver/sel_path.h"
 #include "driver/unpack_package.h"
 #include "messages/lang.h"
@@ -28,11 +29,6 @@ constexpr int kClientWidth = 557;
 constexpr int kClientHeight = 270;
 constexpr int kMargin = 8;
 constexpr int kButtonWidth = 200;
-
-InstallationSearch& InstalledSearch() {
-  static InstallationSearch search;
-  return search;
-}
 
 ui::TZMLButton* Button(QWidget* parent, const char* name, const std::string& caption, int x,
                        int y, int height) {
@@ -75,12 +71,6 @@ void FillZText1(ui::TZText* text) {
 
 }  // namespace
 
-InstallationSearch SetInstallationSearch(InstallationSearch search) {
-  InstallationSearch previous = std::move(InstalledSearch());
-  InstalledSearch() = std::move(search);
-  return previous;
-}
-
 void SetUpdateScreenScale(int screen_width, int screen_height) {
   const int a = MulDiv(screen_width, 1, DesWOS);
   const int b = MulDiv(screen_height, 1, DesHOS);
@@ -111,7 +101,7 @@ TfUpg::TfUpg(QWidget* owner) : QDialog(owner) {
 
   ZText1 = new ui::TZText(Panel1);
   ZText1->setObjectName(QStringLiteral("ZText1"));
-  ZText1->setGeometry(0, 0, kClientWidth, 100);
+  ZText1->setGeometry(kMargin / 2, 2, kClientWidth - kMargin, 100);
   ZText1->SetAlign(ui::TZAlign::kTop);
   FillZText1(ZText1);
 
@@ -137,7 +127,6 @@ TfUpg::TfUpg(QWidget* owner) : QDialog(owner) {
   setTabOrder(EdP, bSel);
   setTabOrder(bSel, bAuto);
 
-  bAuto->setEnabled(static_cast<bool>(InstalledSearch()));
   connect(uYes, &QPushButton::clicked, this, &TfUpg::uYesClick);
   connect(uNo, &QPushButton::clicked, this, &TfUpg::uNoClick);
   connect(bSel, &QPushButton::clicked, this, &TfUpg::bSelClick);
@@ -195,8 +184,7 @@ void TfUpg::bSelClick() {
 }
 
 void TfUpg::bAutoClick() {
-  const InstallationSearch& search = InstalledSearch();
-  const std::string result = search ? search(*this) : std::string();
+  const std::string result = SearchInstallations(this);
   if (result.empty()) {
     uNoClick();
     return;

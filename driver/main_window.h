@@ -9,7 +9,6 @@
 #define TEF_DRIVER_MAIN_WINDOW_H_
 
 #include <QDialog>
-#include <functional>
 #include <string>
 
 #include "driver/check_folder.h"
@@ -24,15 +23,6 @@ class TZLabel;
 class TZMLButton;
 class TZText;
 }  // namespace ui
-
-class TfUpg;
-
-// The automatic search of installations: the folder chosen, empty when the
-// search found or chose none.
-using InstallationSearch = std::function<std::string(TfUpg& owner)>;
-// Installs the search bAuto runs; while none is installed bAuto is
-// disabled. Returns the one it replaces.
-InstallationSearch SetInstallationSearch(InstallationSearch search);
 
 // Message numbers of the outcomes.
 inline constexpr int kMsgUpdated = 600;  // shown with OutWar: text 1600
@@ -78,7 +68,8 @@ class TfUpg : public QDialog {
   // The folder dialog; EdP receives its result, empty when nothing was
   // chosen.
   void bSelClick();
-  // The automatic search; an empty result closes the window.
+  // The automatic search (SearchInstallations); an empty result closes the
+  // window.
   void bAutoClick();
 
   std::string scratch_folder_;

@@ -95,8 +95,9 @@ TFormSearchIsProgress::TFormSearchIsProgress(QWidget* owner)
   move(screen.center() - rect().center());
 }
 
-// FormDestroy: a walk still running is stopped before the window goes.
-TFormSearchIsProgress::~TFormSearchIsProgress() = default;
+// FormDestroy: a walk still running is stopped before the window goes
+// (reset clears search_ before the thread object waits for its end).
+TFormSearchIsProgress::~TFormSearchIsProgress() { search_.reset(); }
 
 int TFormSearchIsProgress::StartSearch(std::vector<std::string>* drives) {
   counter_ = 0;
@@ -106,8 +107,9 @@ int TFormSearchIsProgress::StartSearch(std::vector<std::string>* drives) {
   return exec();
 }
 
-int TFormSearchIsProgress::HandOver(std::vector<std::string> found, bool stopped) {
+int TFormSearchIsProgress::HandOver(std::vector<std::string> found) {
   found_ = std::move(found);
+  const bool stopped = search_ != nullptr && search_->isInterruptionRequested();
   QCoreApplication::postEvent(this, new SearchDoneEvent(stopped ? kSearchStopped : kSearchFinished));
   return kHandOverDone;
 }

@@ -54,9 +54,9 @@ class TFormSearchIsProgress : public QDialog {
 
   // The worker's hand-over, run on the user-interface thread while the
   // worker waits: found becomes the current drive's paths and the completion
-  // event (kSearchFinished or, when stopped, kSearchStopped) is posted to
-  // the window. Returns kHandOverDone.
-  int HandOver(std::vector<std::string> found, bool stopped);
+  // event is posted to the window: kSearchStopped when a stop has been
+  // requested by now, else kSearchFinished. Returns kHandOverDone.
+  int HandOver(std::vector<std::string> found);
 
   ui::TZLabel* Label1;
   ui::TZLabel* Label2;

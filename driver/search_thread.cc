@@ -37,13 +37,12 @@ void TFileSearch::run() {
   } catch (const std::bad_alloc&) {
     // Nothing may unwind out of the thread; what was found so far counts.
   }
-  const bool stopped = isInterruptionRequested();
   // A hand-over whose user-interface side fails leaves status as it is; the
   // window must still hear that this drive is over, or it would wait for
   // ever.
   int status = TFormSearchIsProgress::kHandOverFailed;
   QMetaObject::invokeMethod(
-      window_, [&] { return window_->HandOver(std::move(found), stopped); },
+      window_, [&] { return window_->HandOver(std::move(found)); },
       Qt::BlockingQueuedConnection, &status);
   if (status != TFormSearchIsProgress::kHandOverDone) {
     QCoreApplication::postEvent(window_, new SearchDoneEvent(kSearchStopped));

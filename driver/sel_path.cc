@@ -53,9 +53,10 @@ TSelPath::TSelPath(QWidget* owner, const std::string& start) : QDialog(owner) {
   DCB->setObjectName(QStringLiteral("DCB"));
   DCB->setGeometry(12, 30, 145, 24);
   for (const platform::Drive& drive : platform::Drives()->drives()) {
-    DCB->addItem(ui::ToQt(std::string(1, drive.letter) + ":  [") +
-                     QString::fromStdString(drive.root) + QLatin1Char(']'),
-                 QChar(drive.letter));
+    // The host folder behind the letter is the item's tip: the box is too
+    // narrow to show it.
+    DCB->addItem(QString(QChar(drive.letter)) + QLatin1Char(':'), QChar(drive.letter));
+    DCB->setItemData(DCB->count() - 1, QString::fromStdString(drive.root), Qt::ToolTipRole);
   }
   DCB->setAccessibleName(ui::ToQt("Диск"_w));
 

@@ -1,4 +1,5 @@
 // Creating, copying between, measuring and compacting compound files.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,9 +30,9 @@ static_assert(kWHeaderLen + std::uint64_t{kMaxLogicalFiles} * (kWTableEntryLen +
 
 std::uint32_t CheckedCount(const std::string& name, int n) {
   if (n < 0 || static_cast<std::uint32_t>(n) > kMaxLogicalFiles) {
-    SetError("Для файла "_w + name + " задано недопустимое число лог. файлов "_w +
-                 std::to_string(n),
-             kNoLookupMessage);
+    SetError(
+        "Для файла "_w + name + " задано недопустимое число лог. файлов "_w + std::to_string(n),
+        kNoLookupMessage);
   }
   return static_cast<std::uint32_t>(n);
 }
@@ -76,8 +77,8 @@ void WriteVersion(const std::string& name, const char* version) {
 // Makes sure the bytes written to name are on the disk before anything
 // relies on them.
 void SyncToDisk(const std::string& name) {
-  platform::OsFile file =
-      platform::OsFile::Open(GetRealName(name), platform::Access::kRead, platform::Creation::kOpenExisting);
+  platform::OsFile file = platform::OsFile::Open(GetRealName(name), platform::Access::kRead,
+                                                 platform::Creation::kOpenExisting);
   if (!file.valid() || !file.Flush()) OutSystemError(name);
 }
 

@@ -39,11 +39,11 @@ inline constexpr S_MsgKod kStringTableInformation = 0x68000000;
 static_assert(kCodeTableError == kOwnCodeBase, "TZExcept's own codes are code-table errors");
 
 enum class MsgSource : std::uint8_t {
-  kSystem = 0,      // the system's text for the code
-  kCodeTable = 1,   // the built-in code table of the class
-  kStringTable = 2, // the catalogue, number + a base per class
-  kLoader = 3,      // the window's message loader
-  kCallerText = 4,  // an own code with source 0: the value text itself
+  kSystem = 0,       // the system's text for the code
+  kCodeTable = 1,    // the built-in code table of the class
+  kStringTable = 2,  // the catalogue, number + a base per class
+  kLoader = 3,       // the window's message loader
+  kCallerText = 4,   // an own code with source 0: the value text itself
 };
 
 // The class of a message: which code table and which window.

@@ -85,17 +85,35 @@ const QColor kDark(0x30, 0x30, 0x30);
 Drawing ImageDrawing(int index) {
   switch (index) {
     case kImageQuestion:
-      return [](QPainter& p) { Disc(p, kBlue, kDark); QuestionMark(p, Qt::white); };
+      return [](QPainter& p) {
+        Disc(p, kBlue, kDark);
+        QuestionMark(p, Qt::white);
+      };
     case kImageWarning:
-      return [](QPainter& p) { Triangle(p, kAmber, kDark); Exclamation(p, Qt::black); };
+      return [](QPainter& p) {
+        Triangle(p, kAmber, kDark);
+        Exclamation(p, Qt::black);
+      };
     case kAlarmImageOffset + kImageError:
-      return [](QPainter& p) { Disc(p, Qt::white, Qt::black); Cross(p, kRed); };
+      return [](QPainter& p) {
+        Disc(p, Qt::white, Qt::black);
+        Cross(p, kRed);
+      };
     case kAlarmImageOffset + kImageQuestion:
-      return [](QPainter& p) { Disc(p, kAmber, Qt::black); QuestionMark(p, Qt::black); };
+      return [](QPainter& p) {
+        Disc(p, kAmber, Qt::black);
+        QuestionMark(p, Qt::black);
+      };
     case kAlarmImageOffset + kImageWarning:
-      return [](QPainter& p) { Triangle(p, Qt::white, Qt::black); Exclamation(p, kRed); };
+      return [](QPainter& p) {
+        Triangle(p, Qt::white, Qt::black);
+        Exclamation(p, kRed);
+      };
     default:
-      return [](QPainter& p) { Disc(p, kRed, kDark); Cross(p, Qt::white); };
+      return [](QPainter& p) {
+        Disc(p, kRed, kDark);
+        Cross(p, Qt::white);
+      };
   }
 }
 
@@ -103,7 +121,10 @@ QIcon MakeIcon(int caption) {
   Drawing drawing;
   switch (caption) {
     case kBsCaptionInformation:
-      drawing = [](QPainter& p) { Disc(p, kBlue, kDark); InfoMark(p, Qt::white); };
+      drawing = [](QPainter& p) {
+        Disc(p, kBlue, kDark);
+        InfoMark(p, Qt::white);
+      };
       break;
     case kBsCaptionWarning:
       drawing = ImageDrawing(kImageWarning);
@@ -112,7 +133,10 @@ QIcon MakeIcon(int caption) {
       drawing = ImageDrawing(kImageError);
       break;
     case kBsCaptionQuestion:
-      return QIcon(Draw(16, [](QPainter& p) { Disc(p, kBlue, kDark); QuestionMark(p, Qt::white); }));
+      return QIcon(Draw(16, [](QPainter& p) {
+        Disc(p, kBlue, kDark);
+        QuestionMark(p, Qt::white);
+      }));
     default:
       return QIcon();
   }
@@ -135,9 +159,9 @@ const QPixmap& MessageImage(int index) {
 }
 
 const QIcon& MessageIcon(int caption) {
-  static const std::array<QIcon, 4> icons = {
-      MakeIcon(kBsCaptionInformation), MakeIcon(kBsCaptionWarning), MakeIcon(kBsCaptionError),
-      MakeIcon(kBsCaptionQuestion)};
+  static const std::array<QIcon, 4> icons = {MakeIcon(kBsCaptionInformation),
+                                             MakeIcon(kBsCaptionWarning), MakeIcon(kBsCaptionError),
+                                             MakeIcon(kBsCaptionQuestion)};
   static const QIcon none;
   return caption >= 0 && caption < static_cast<int>(icons.size()) ? icons[caption] : none;
 }

@@ -70,7 +70,8 @@ std::string Title(MessageKind kind) {
     case MessageKind::kError:
       return russian ? "     О ш и б к а  !"_w : "     П о м и л к а  !"_w;
     case MessageKind::kWarning:
-      return russian ? "     П р е д у п р е ж д е н и е  !"_w : "     П о п е р е д ж е н н я  !"_w;
+      return russian ? "     П р е д у п р е ж д е н и е  !"_w
+                     : "     П о п е р е д ж е н н я  !"_w;
     case MessageKind::kQuestion:
     case MessageKind::kQuestionWithAsk:
       break;
@@ -81,8 +82,8 @@ std::string Title(MessageKind kind) {
 }  // namespace
 
 TDMessages::TDMessages(QWidget* owner, MessageKind kind, bool normal)
-    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint),
+    : QDialog(owner,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       Image(new QLabel(this)),
       btYes(new TZMLButton(this)),
       btWatchExit(new TZMLButton(this)),
@@ -129,12 +130,10 @@ TDMessages::TDMessages(QWidget* owner, MessageKind kind, bool normal)
   // FormCreate.
   if (IsScale) SetScaleMsg(this);
 
-  int image_offset = 0;
   QPalette colours = palette();
   colours.setColor(QPalette::Window, QColorFromRgb(normal_ ? kSkyBlue : kAlarmRed));
   setPalette(colours);
-  if (!normal_) image_offset = kAlarmImageOffset;
-  Image->setPixmap(MessageImage(KindImage(kind_) + image_offset));
+  Image->setPixmap(MessageImage(KindImage(kind_) + (normal_ ? 0 : kAlarmImageOffset)));
 
   // The information row: "&Выход" in the middle, the view button right.
   SetCaptions(btWatchExit, "&Выход"_w, "&Вихід"_w);

@@ -17,6 +17,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QFont>
+#include <cstdint>
 #include <string>
 
 #include "base/text_layout.h"

@@ -55,7 +55,7 @@ bool IsButtonKey(int key) {
 // The built window: previews the keys of itself and its buttons.
 class BsMsgWindow : public QDialog {
  public:
-  BsMsgWindow(std::function<void()> on_escape)
+  explicit BsMsgWindow(std::function<void()> on_escape)
       : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
         on_escape_(std::move(on_escape)) {
     installEventFilter(this);

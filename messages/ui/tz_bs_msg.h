@@ -69,8 +69,6 @@ class TZBsMsg {
   void SetLoader(Loader loader) { loader_ = std::move(loader); }
   TAGELangType GLanguage() const { return language_; }
   std::uint8_t GResult() const { return result_; }
-  // The window being shown, or null.
-  QDialog* GWindow() const { return window_; }
 
  private:
   // Builds the window of window_type for text, or returns null when the
@@ -86,7 +84,7 @@ class TZBsMsg {
   int Run(int window_type, const std::string& text);
 
   TAGELangType language_;
-  QDialog* window_ = nullptr;
+  QDialog* window_ = nullptr;  // the window being shown
   std::uint8_t result_ = 0;
   Loader loader_;
 };

@@ -242,8 +242,8 @@ TEST_F(RecUtilsTest, CopyingRefusesASimpleFile) {
 }
 
 TEST_F(RecUtilsTest, CopyingFailuresAreShownAndLeaveNothingInBuild) {
-  dir_.WriteFile("bad.rf", Compound({Record(1, "abc") + Record(2, "def")}).replace(24 + 1, 4,
-                                                                                  Le32(24)));
+  dir_.WriteFile("bad.rf",
+                 Compound({Record(1, "abc") + Record(2, "def")}).replace(24 + 1, 4, Le32(24)));
   ASSERT_FALSE(creat_bf(Name("to.rf"), 1, nullptr));
   const std::string before = dir_.ReadFile("to.rf");
   {
@@ -302,10 +302,10 @@ TEST_F(ReorgFileTest, LayoutCharactersAreDropped) {
 
 TEST_F(ReorgFileTest, Translations) {
   EXPECT_EQ(Convert("\x80\xAF\xE0\xEF\xF4\xF5\xF6\xF7\xF8\xF9\xB0\xF0*", true),
-            (Records{{0, "\xC0\xEF\xF0\xFF\xAA\xBA"
-                         "Ii\xAF\xBF\xB0\xF0*"}}));
-  EXPECT_EQ(Convert("ABCEHKMOPTX DFabc*", false, true),
-            (Records{{0, "АВСЕНКМОРТХ DFabc*"_w}}));
+            (Records{{0,
+                      "\xC0\xEF\xF0\xFF\xAA\xBA"
+                      "Ii\xAF\xBF\xB0\xF0*"}}));
+  EXPECT_EQ(Convert("ABCEHKMOPTX DFabc*", false, true), (Records{{0, "АВСЕНКМОРТХ DFabc*"_w}}));
   EXPECT_EQ(Convert("A\x80*", true, true), (Records{{0, "А"_w + std::string("\xC0*")}}));
   EXPECT_EQ(Convert("A\x80*"), (Records{{0, "A\x80*"}}));
 }
@@ -368,7 +368,8 @@ TEST_F(RecUtilsTest, RecordsBackToText) {
   }
   dir_.WriteFile("t.txt", "old text that is longer than the new one");
   ASSERT_FALSE(WfSf(Name("r.rf"), Name("t.txt")));
-  EXPECT_EQ(dir_.ReadFile("t.txt"), "line one\r\n"_w + std::string("вторая строка\r\n"_w) + "\r\n\r\n");
+  EXPECT_EQ(dir_.ReadFile("t.txt"),
+            "line one\r\n"_w + std::string("вторая строка\r\n"_w) + "\r\n\r\n");
 }
 
 TEST_F(RecUtilsTest, RecordsBackToTextFailures) {
@@ -386,8 +387,7 @@ TEST_F(RecUtilsTest, CopyingAFileReplacesTheTarget) {
   dir_.WriteFile("b.tef", "old and longer");
   DCopyFile(Name("a.tef"), Name("b.tef"));
   EXPECT_EQ(dir_.ReadFile("b.tef"), "new");
-  const ZError error =
-      testing::CatchZError([&] { DCopyFile(Name("none.tef"), Name("c.tef")); });
+  const ZError error = testing::CatchZError([&] { DCopyFile(Name("none.tef"), Name("c.tef")); });
   EXPECT_EQ(error.Number(), 99);
   EXPECT_EQ(error.Text().rfind(Name("none.tef") + "=>" + Name("c.tef") + "#(", 0), 0u)
       << error.Text();

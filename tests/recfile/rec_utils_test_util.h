@@ -71,12 +71,12 @@ inline void WriteScattered(const std::string& name) {
   ASSERT_EQ(two.size(), 2u);
   WRec rec;
   FillRec(&rec, 0, TextBody("two, longer now"));
-  file.WEditFile(WEdit::kUpdate, 1, one[1], 0, &rec);       // relocated, old one forwards
+  file.WEditFile(WEdit::kUpdate, 1, one[1], 0, &rec);  // relocated, old one forwards
   FillRec(&rec, 7, "inserted");
   file.WEditFile(WEdit::kInsert, 1, one[0], one[1], &rec);  // after "one"
   FillRec(&rec, 8, "new first");
   file.WEditFile(WEdit::kInsert, 1, EmptyAdr, one[0], &rec);
-  file.WEditFile(WEdit::kDelete, 1, one[2], 0, nullptr);    // "три"
+  file.WEditFile(WEdit::kDelete, 1, one[2], 0, nullptr);  // "три"
   FillRec(&rec, 9, "moved abcd");
   file.WEditFile(WEdit::kRelocate, 2, two[0], two[1], &rec);
   FillRec(&rec, 6, "EF");

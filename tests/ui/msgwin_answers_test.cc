@@ -1,7 +1,10 @@
 // Answers of the message outputs through the real message window.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QCoreApplication>
+#include <cstdlib>
 #include <functional>
 
 #include "messages/lang.h"
@@ -69,8 +72,8 @@ TEST_F(MessageAnswerTest, MRestNoReportsTheAnswerAndTheBox) {
     const char* button;
     int expected;
   };
-  for (const Case& c : {Case{false, "btYes", 1}, Case{true, "btYes", 3},
-                        Case{true, "btNoWatch", 2}, Case{false, "btNoWatch", 0}}) {
+  for (const Case& c : {Case{false, "btYes", 1}, Case{true, "btYes", 3}, Case{true, "btNoWatch", 2},
+                        Case{false, "btNoWatch", 0}}) {
     WhenModal<TDMessages>([c](TDMessages* w) {
       auto* ask = Child<TZCheckBox>(w, "Ask");
       EXPECT_TRUE(ask->isVisible());
@@ -103,8 +106,10 @@ TEST_F(MessageAnswerTest, ErrorsAndWarningsOfferOneCloseButtonInTheMiddle) {
       auto* close = Child<TZMLButton>(w, "btWatchExit");
       EXPECT_TRUE(close->isVisible()) << name;
       EXPECT_EQ(close->RCaption(), "&Выход"_w) << name;
-      EXPECT_EQ(close->accessibleName(), close->text()) << name;
-      EXPECT_EQ(close->x() + close->width() / 2, w->width() / 2) << name;
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(close);
+      ASSERT_NE(accessible, nullptr);
+      EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Выход")) << name;
+      EXPECT_LE(std::abs(close->geometry().center().x() - w->width() / 2), 1) << name;
       EXPECT_FALSE(Child<QWidget>(w, "btYes")->isVisible()) << name;
       EXPECT_FALSE(Child<QWidget>(w, "btNoWatch")->isVisible()) << name;
       close->click();

@@ -76,13 +76,16 @@ TEST(BsMsgTextTest, TextsBySourceLanguageAndValues) {
        "Имя файла a?b содержит запрещенный символ \"?\""_w},
       {kCodeTableError + 6, kRussian, "", "Неопределенное сообщение"_w},
       {kCodeTableWarning + 1, kRussian, "", "Неопределенное сообщение"_w},
-      {kCodeTableInformation + 1, kUkrainian, "",
-       "Укр=Проверка информационного сообщения"_w},
-      {kCodeTableQuestion + 1, kUkrainian, "x.tef",
-       "Файл x.tef уже существует. #Перекрывать ?"_w},
+      {kCodeTableInformation + 1, kUkrainian, "", "Укр=Проверка информационного сообщения"_w},
+      {kCodeTableQuestion + 1, kUkrainian, "x.tef", "Файл x.tef уже существует. #Перекрывать ?"_w},
       {kStringTableWarning + 600, kRussian, "", "Обновление успешно выполнено"_w},
-      {kStringTableError + 610, kRussian, "123", "Нехватает места на диске. Необходимо иметь 123 байт"_w},
-      {kMsgKodOwn | 5, kRussian, "\x04" "Рус\x05" "Укр"_w, "Рус"_w},
+      {kStringTableError + 610, kRussian, "123",
+       "Нехватает места на диске. Необходимо иметь 123 байт"_w},
+      {kMsgKodOwn | 5, kRussian,
+       "\x04"
+       "Рус\x05"
+       "Укр"_w,
+       "Рус"_w},
       {kMsgKodOwn | 5, kRussian, "", "Текст отсутствует!!!!"_w},
       {kMsgKodOwn | 5, kRussian, "a$b", "ab"},
       {0, kRussian, "x", ""},
@@ -240,9 +243,7 @@ TEST_F(BsMsgWindowTest, OutFunctionsShowTheirTables) {
 // Questions about an existing file, answered through the real windows.
 class FileQuestionTest : public testing::WindowPresenterTest {
  protected:
-  FileQuestionTest() : drives_("C=fixed:" + dir_.host()) {
-    dir_.WriteFile("old.dat", "old");
-  }
+  FileQuestionTest() : drives_("C=fixed:" + dir_.host()) { dir_.WriteFile("old.dat", "old"); }
   bool Exists() const { return std::filesystem::exists(dir_.host("old.dat")); }
 
   static constexpr const char* kName = "C:\\old.dat";

@@ -82,8 +82,7 @@ TEST(MessageLayoutTest, LongTextGrowsTheWindowBelowEveryLine) {
   const QRect text = window->TextRect();
   EXPECT_GE(text.top(), 0);
   EXPECT_LT(text.bottom(), window.Row("btYes"));
-  EXPECT_EQ(window->height() - window.Row("btYes"),
-            TDMessages::kDesignedHeight - kDesignedRowTop)
+  EXPECT_EQ(window->height() - window.Row("btYes"), TDMessages::kDesignedHeight - kDesignedRowTop)
       << "the buttons keep their designed distance from the bottom";
   EXPECT_EQ(window.Row("Image"), (window.Row("btYes") - kImageSize) / 2);
   EXPECT_EQ(window->accessibleDescription().split(QLatin1Char('\n')).size(), kLines);
@@ -107,11 +106,12 @@ TEST(MessageLayoutTest, AskBoxMovesWithTheButtons) {
   ShownWindow window(MessageKind::kQuestionWithAsk, "Короткий текст"_w);
   EXPECT_EQ(window.Row("Ask"), kLowestRowTop);
   EXPECT_EQ(window.Row("btYes") - window.Row("Ask"), kDesignedRowTop - 112);
-  EXPECT_EQ(window->height() - window.Row("btYes"),
-            TDMessages::kDesignedHeight - kDesignedRowTop);
+  EXPECT_EQ(window->height() - window.Row("btYes"), TDMessages::kDesignedHeight - kDesignedRowTop);
 }
 
 TEST(MessageLayoutTest, ViewButtonJoinsTheRow) {
+  const ELang saved = IFaceLang;
+  IFaceLang = elg_Rus;
   struct Case {
     MessageKind kind;
     const char* view;
@@ -131,6 +131,7 @@ TEST(MessageLayoutTest, ViewButtonJoinsTheRow) {
     const QRect row = Child<QWidget>(&window, c.row)->geometry();
     EXPECT_FALSE(view->geometry().intersects(row)) << c.view;
   }
+  IFaceLang = saved;
 }
 
 TEST(MessageLayoutTest, AskWindowOffersNoViewButton) {

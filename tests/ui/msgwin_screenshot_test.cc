@@ -57,7 +57,8 @@ class MessageScreenshotTest : public testing::WindowPresenterTest {
 
   // Saves the first modal window that output shows as name.png, then closes it.
   void Save(const char* name, const std::function<void()>& output) {
-    const QString file = QDir(QString::fromLocal8Bit(folder_)).filePath(name + QStringLiteral(".png"));
+    const QString file =
+        QDir(QString::fromLocal8Bit(folder_)).filePath(name + QStringLiteral(".png"));
     WhenModal<QDialog>([file](QDialog* window) {
       EXPECT_TRUE(Picture(window).save(file)) << file.toStdString();
       window->close();
@@ -81,13 +82,10 @@ TEST_F(MessageScreenshotTest, SaveEveryKind) {
               "war.txt");
   });
   Save("message_warning", [] { OutWar("", 600); });
-  Save("message_question", [] {
-    OutSel("Каталог C:\\TEF5\\ уже содержит обновление. Продолжить?"_w, 0);
-  });
+  // The question a plain file asks before it replaces an existing file.
+  Save("message_question", [] { OutSel("C:\\TEF5\\Cfg\\cfg.tef", 1); });
   Save("message_question_ask", [] { MRestNo("Удалить временные файлы обновления?"_w); });
-  Save("message_alarm", [] {
-    OutSelRepeat("Ошибка записи на диск.#Повторить попытку?"_w, 0);
-  });
+  Save("message_alarm", [] { OutSelRepeat("C:\\TEF5\\Cfg\\cfg.tef", 1); });
   Save("bs_msg_type3", [] {
     TZBsMsg(TAGELangType::kRussian).OutMsgAnsi(kCodeTableQuestion + 1, "C:\\TEF5\\Cfg\\cfg.tef");
   });

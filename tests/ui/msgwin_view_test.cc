@@ -69,8 +69,8 @@ TEST_F(MessageViewTest, MissingReportGivesANoteInsteadOfTheViewer) {
     const char* errors;
     const char* warnings;
   };
-  for (const Case& c : {Case{"C:\\none.txt", "C:\\war.txt"}, Case{"C:\\err.txt", "C:\\none.txt"},
-                        Case{"", ""}}) {
+  for (const Case& c :
+       {Case{"C:\\none.txt", "C:\\war.txt"}, Case{"C:\\err.txt", "C:\\none.txt"}, Case{"", ""}}) {
     std::string note;
     WhenModal<TDMessages>([&note](TDMessages* message) {
       WhenModal<QMessageBox>(

@@ -49,6 +49,11 @@ std::string Address(std::uint32_t adr) {
   return adr == EmptyAdr ? std::string("-") : std::to_string(adr);
 }
 
+int DeadShareOf(const std::string& name) {
+  const WFile records(name, true);
+  return DeadSpaceShare(records);
+}
+
 }  // namespace
 
 int InfoCommand(const std::string& file) {
@@ -61,7 +66,8 @@ int InfoCommand(const std::string& file) {
     if (!error) std::cout << " (file size " << size << ")";
     std::cout << "\n  logical files  " << records.GCountFile() << '\n';
     std::cout << "  dead space     " << DeadSpaceShare(records) << "%\n";
-    if (records.GCountFile() != 0) std::cout << Format("  %8s %12s %12s\n", "file", "offset", "length");
+    if (records.GCountFile() != 0)
+      std::cout << Format("  %8s %12s %12s\n", "file", "offset", "length");
     for (std::uint32_t n = 0; n < records.GCountFile(); ++n) {
       std::cout << Format("  %8u %12u %12u\n", n, records.GLogOffset(n), records.GLogLen(n));
     }
@@ -79,8 +85,9 @@ int ListCommand(const std::string& file, std::uint32_t n) {
       const bool deleted = (rec.Type & kRecDeleted) != 0;
       const std::string body =
           walked.end ? "(end of logical file)" : Preview(std::string_view(rec.Buf, rec.Len));
-      std::cout << Format("  %12u %5u %4s %12s %6u  ", walked.offset, rec.Type & ~kRecDeleted & 0xFFu,
-                          deleted ? "D" : "-", Address(rec.Adr).c_str(), unsigned{rec.Len})
+      std::cout << Format("  %12u %5u %4s %12s %6u  ", walked.offset,
+                          rec.Type & ~kRecDeleted & 0xFFu, deleted ? "D" : "-",
+                          Address(rec.Adr).c_str(), unsigned{rec.Len})
                 << body << '\n';
     });
     return 0;
@@ -115,16 +122,15 @@ int CheckCommand(const std::string& file) {
 int CompactCommand(const std::string& file, int min) {
   return Run([&] {
     const std::string name = ProgramNameOf(file);
-    // The utilities show their own failures (on stderr).
-    const int before = def_unused(name);
-    if (before < 0) return 1;
+    const int before = DeadShareOf(name);
     if (before < min) {
       std::cout << file << ": dead space " << before << "% is below " << min
                 << "%, left as it is\n";
       return 0;
     }
+    // compress_bf shows its own failures (on stderr).
     if (compress_bf(name, min)) return 1;
-    std::cout << file << ": dead space " << before << "% -> " << def_unused(name) << "%\n";
+    std::cout << file << ": dead space " << before << "% -> " << DeadShareOf(name) << "%\n";
     return 0;
   });
 }

@@ -9,7 +9,6 @@
 //
 // Exit codes: 0 done, 1 failure or faults found, 2 bad usage.
 #include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <iostream>
 #include <string>

@@ -26,8 +26,7 @@ std::string ProgramNameOf(const std::string& typed) {
   std::string name;
   if (!platform::TypedPathToProgram(text, &name)) {
     throw std::runtime_error(typed + ": the name cannot be used (" +
-                             Cp1251ToUtf8(platform::SystemErrorText(platform::LastError())) +
-                             ")");
+                             Cp1251ToUtf8(platform::SystemErrorText(platform::LastError())) + ")");
   }
   return name;
 }
@@ -36,6 +35,7 @@ std::string ShownText(const ZError& error) {
   std::string text = creat_msg(error.Message(), error.HelpContext());
   // "#" breaks lines in the program's message windows.
   std::replace(text.begin(), text.end(), '#', ' ');
+  text.erase(0, text.find_first_not_of(' '));
   return Cp1251ToUtf8(text);
 }
 

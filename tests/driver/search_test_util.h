@@ -1,0 +1,114 @@
+// Installations on disk and watchers of the search windows, for the tests
+// of the automatic search.
+#ifndef TEF_TESTS_DRIVER_SEARCH_TEST_UTIL_H_
+#define TEF_TESTS_DRIVER_SEARCH_TEST_UTIL_H_
+
+#include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver/search_progress.h"
+#include "driver/search_select.h"
+#include "messages/ui/qt_text.h"
+#include "tests/support/temp_dir.h"
+
+namespace tef::testing {
+
+struct InstallationSpec {
+  std::string edition = "5-2.9.0";
+  bool alias = true;
+  std::string cfg = "Cfg/cfg.tef";
+  std::string program = "EXE/tef.exe";  // empty: none
+};
+
+// Writes an installation below the host folder dir/relative: an alias file,
+// a configuration file whose record names the edition, and the program.
+inline void WriteInstallation(const TempDir& dir, const std::string& relative,
+                              const InstallationSpec& spec = {}) {
+  std::string record(2644, '\0');
+  record.replace(24, spec.edition.size(), spec.edition);
+  dir.WriteFile(relative + "/" + spec.cfg, record);
+  const std::string cfg_folder = spec.cfg.substr(0, spec.cfg.rfind('/'));
+  if (spec.alias) dir.WriteFile(relative + "/" + cfg_folder + "/alias.tef", "alias");
+  if (!spec.program.empty()) dir.WriteFile(relative + "/" + spec.program, "MZ");
+}
+
+// Watches the progress window's hand-overs (the worker's blocking calls
+// into it) and records its caption at each; optionally presses "Отмена"
+// just before the first one is delivered, while the worker still waits.
+class ProgressSpy : public QObject {
+ public:
+  explicit ProgressSpy(bool cancel_first = false) : cancel_first_(cancel_first) {
+    qApp->installEventFilter(this);
+  }
+  ~ProgressSpy() override { qApp->removeEventFilter(this); }
+
+  const std::vector<std::string>& captions() const { return captions_; }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* progress = qobject_cast<TFormSearchIsProgress*>(watched);
+    if (progress != nullptr && event->type() == QEvent::MetaCall) {
+      captions_.push_back(ui::FromQt(progress->windowTitle()));
+      if (cancel_first_) {
+        cancel_first_ = false;
+        progress->SpeedButton1->click();
+      }
+    }
+    return false;
+  }
+
+ private:
+  bool cancel_first_;
+  std::vector<std::string> captions_;
+};
+
+// Records the modal windows that appear, by object name, and acts once on
+// the choice window when it does (refusing it when no action is given).
+class ModalWatcher {
+ public:
+  using Choose = std::function<void(TFormSelectEXE* select)>;
+
+  explicit ModalWatcher(Choose choose = {}) : choose_(std::move(choose)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
+    timer_.start(5);
+  }
+
+  // Each window once, in the order they appeared.
+  const std::vector<std::string>& seen() const { return seen_; }
+  bool Saw(const char* name) const {
+    for (const std::string& s : seen_) {
+      if (s == name) return true;
+    }
+    return false;
+  }
+
+ private:
+  void Step() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    const std::string name = modal->objectName().toStdString();
+    if (seen_.empty() || seen_.back() != name) seen_.push_back(name);
+    auto* select = qobject_cast<TFormSelectEXE*>(modal);
+    if (select == nullptr) return;
+    Choose choose = std::move(choose_);
+    choose_ = {};
+    if (choose) {
+      choose(select);
+    } else {
+      select->SpeedButton2->click();
+    }
+  }
+
+  QTimer timer_;
+  Choose choose_;
+  std::vector<std::string> seen_;
+};
+
+}  // namespace tef::testing
+
+#endif  // TEF_TESTS_DRIVER_SEARCH_TEST_UTIL_H_

@@ -1,0 +1,82 @@
+// The machine of the end-to-end tests: drive C: a temporary folder holding
+// an installation at C:\inst, update packages made by tefpack from a
+// fixture tree (or from a crafted archive, for what tefpack refuses to
+// build), and the run of the program's real windows under a screen script.
+#ifndef TEF_TESTS_DRIVER_E2E_UPDATE_FIXTURE_H_
+#define TEF_TESTS_DRIVER_E2E_UPDATE_FIXTURE_H_
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/recording_presenter.h"
+#include "tests/support/scoped_drives.h"
+#include "tests/support/temp_dir.h"
+#include "tools/walkthrough/screen_script.h"
+
+namespace tef::testing {
+
+// Files below a folder: relative host path -> content.
+using Tree = std::map<std::string, std::string>;
+
+// One product file of a crafted archive (texts Windows-1251).
+struct ArchiveEntry {
+  int set;
+  std::string folder;
+  std::string name;
+  std::string content;
+};
+
+class UpdateFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The installation C:\inst: configuration of the edition and selector
+  // (2644 bytes with flag words 0x181, 0x3FF, 0x1, then a tail), old
+  // product files, empty reference folders.
+  void MakeInstallation(const std::string& edition, int selector);
+  static std::string CfgFile(const std::string& edition, int selector);
+  // The configuration file after the update of CfgFile(edition, selector).
+  static std::string UpdatedCfgFile(const std::string& edition, int selector);
+
+  // A package built by tefpack from the fixture tree; a host path.
+  std::string BuildPackage();
+  // The update archive of entries, written with the record-file library at
+  // the host path; and a package carrying it.
+  void WriteArchive(const std::string& host_path, const std::vector<ArchiveEntry>& entries);
+  std::string CraftedPackage(const std::vector<ArchiveEntry>& entries);
+
+  // Shows the licence dialog over package and runs the event loop with the
+  // script until the dialog closes; the dialog is destroyed afterwards.
+  // Error reports are answered by the script when it names "ErrorReport".
+  void RunFlow(walk::ScreenScript& script, const std::string& package);
+  // A script step that records the error report's text and closes it.
+  walk::ScreenScript::Action RecordErrorReport();
+  // Types folder into EdP and presses the button.
+  static walk::ScreenScript::Action TypeAndClick(const std::string& folder, const char* button);
+
+  Tree Installation() const;
+  // The installation after a complete update with the selector.
+  Tree ExpectedInstallation(const std::string& edition, int selector) const;
+  bool ScratchExists() const;
+  // The texts of the messages shown so far, converted to UTF-8.
+  std::vector<std::string> Messages() const;
+
+  TempDir dir_;
+  std::optional<ScopedDrives> drives_;
+  RecordingPresenter presenter_;
+  std::vector<std::string> error_reports_;  // UTF-8
+  int main_windows_shown_ = 0;
+  Tree initial_;
+};
+
+// UTF-8 of a message number's catalogue text.
+std::string Catalogue(int number);
+
+}  // namespace tef::testing
+
+#endif  // TEF_TESTS_DRIVER_E2E_UPDATE_FIXTURE_H_

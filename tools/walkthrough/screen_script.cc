@@ -1,0 +1,80 @@
+#include "tools/walkthrough/screen_script.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QListWidget>
+#include <QPixmap>
+
+namespace tef::walk {
+namespace {
+
+constexpr int kPollMs = 10;
+
+// The window a person would act on now, if it has that name.
+QWidget* Target(const QString& name) {
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    return modal->objectName() == name && modal->isVisible() ? modal : nullptr;
+  }
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && window->objectName() == name) return window;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ScreenScript::ScreenScript() {
+  timer_.setInterval(kPollMs);
+  connect(&timer_, &QTimer::timeout, this, &ScreenScript::Poll);
+}
+
+ScreenScript& ScreenScript::Then(const QString& window, Action action) {
+  steps_.push_back({window, std::move(action)});
+  return *this;
+}
+
+void ScreenScript::Start() { timer_.start(); }
+
+QString ScreenScript::Pending() const { return steps_.empty() ? QString() : steps_.front().window; }
+
+void ScreenScript::Poll() {
+  if (steps_.empty()) return;
+  QWidget* window = Target(steps_.front().window);
+  if (window == nullptr) return;
+  const Action action = std::move(steps_.front().action);
+  steps_.pop_front();
+  action(*window);
+}
+
+QWidget* Find(QWidget& window, const QString& name) {
+  if (window.objectName() == name) return &window;
+  return window.findChild<QWidget*>(name);
+}
+
+void Click(QWidget& window, const QString& button) {
+  if (auto* target = qobject_cast<QAbstractButton*>(Find(window, button))) {
+    QMetaObject::invokeMethod(target, &QAbstractButton::click, Qt::QueuedConnection);
+  }
+}
+
+void DoubleClickItem(QWidget& window, const QString& list, const QString& item) {
+  auto* target = qobject_cast<QListWidget*>(Find(window, list));
+  if (target == nullptr) return;
+  for (int i = 0; i < target->count(); ++i) {
+    QListWidgetItem* entry = target->item(i);
+    if (entry->text().trimmed() == item) {
+      QMetaObject::invokeMethod(
+          target, [target, entry] { emit target->itemDoubleClicked(entry); },
+          Qt::QueuedConnection);
+      return;
+    }
+  }
+}
+
+bool Screenshot(QWidget& window, const QString& file) {
+  // Controls that size themselves when painted settle in a first rendering.
+  window.grab();
+  return window.grab().save(file, "PNG");
+}
+
+}  // namespace tef::walk
