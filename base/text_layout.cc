@@ -58,13 +58,18 @@ void StoreLine(LineTable* lines, int i, std::size_t start, std::size_t length,
 }
 
 // Where the line starting at start ends (exclusive) for the canvas's
-// current font. The first character always stays, so every line advances.
+// current font. The first character stays unless it is a second break in a
+// row (after_break: the line's own leading break was skipped), which makes
+// the line empty: "##" is an empty line. Every line still advances, because
+// its leading break was consumed.
 std::size_t LineEnd(std::string_view text, std::size_t start, int width, Canvas& canvas,
-                    const BreakRules& rules) {
+                    const BreakRules& rules, bool after_break) {
   std::size_t cut = std::string_view::npos;  // just after the last blank or comma
   for (std::size_t k = start; k < text.size(); ++k) {
     const char c = text[k];
-    if (k > start && IsBreak(c, rules.hash_breaks)) return rules.break_after ? k + 1 : k;
+    if ((k > start || after_break) && IsBreak(c, rules.hash_breaks)) {
+      return rules.break_after ? k + 1 : k;
+    }
     if (k > start && canvas.TextWidth(text.substr(start, k - start + 1)) >= width) {
       return cut != std::string_view::npos ? cut : k;
     }
@@ -89,11 +94,12 @@ int LayOut(std::string_view text, int width, Canvas& canvas, int* max_line_heigh
   std::size_t pos = 0;
   int count = 0;
   while (count < kMaxTextLines && pos < text.size()) {
+    const bool after_break = IsBreak(text[pos], rules.hash_breaks);
     head = ReadLineHead(text, pos, rules.hash_breaks, &persist, head);
     ApplyLineFont(canvas, base, head.format, head.colour, kAlignLeft);
     NoteHeight(canvas.TextHeight(kHeightSample), max_line_height, total_height);
     const std::size_t end = head.text_pos < text.size()
-                                ? LineEnd(text, head.text_pos, width, canvas, rules)
+                                ? LineEnd(text, head.text_pos, width, canvas, rules, after_break)
                                 : text.size();
     StoreLine(lines, count, head.text_pos, end - head.text_pos, head);
     ++count;

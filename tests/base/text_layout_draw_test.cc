@@ -22,7 +22,7 @@ struct Laid {
 
 Laid LayOut(const std::string& text, int width) {
   FixedCanvas canvas;
-  Laid laid{.text = text};
+  Laid laid{.text = text, .table = {}};
   laid.count = FormatTextWord(text, width, canvas, nullptr, &laid.total_height, false, &laid.table);
   return laid;
 }

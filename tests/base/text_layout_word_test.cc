@@ -41,6 +41,9 @@ const BreakCase kBreakCases[] = {
     {"#abc", 101, false, false, {"#abc"}, {"#abc"}},
     {"abc#", 101, true, false, {"abc", ""}, {"abc", ""}},
     {"abc#", 101, true, true, {"abc#"}, {"abc#"}},
+    // "##" is an empty line between the two texts.
+    {"ab##cd", 101, true, false, {"ab", "", "cd"}, {"ab", "", "cd"}},
+    {"ab###cd", 101, true, false, {"ab", "", "", "cd"}, {"ab", "", "", "cd"}},
     {"a b#cdef ghijk lmn",
      101,
      true,

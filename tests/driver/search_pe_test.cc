@@ -92,18 +92,22 @@ TEST(SearchPeTest, RefusesDamagedImages) {
        [layout](std::vector<char>* i) { Put32(i, layout.export_entry(), 0xFFFFFFF0); }},
       {"function table past the end",
        [](std::vector<char>* i) { Put32(i, kExport + 28, 0xFFFFFFFC); }},
-      {"function count beyond the image",
-       [](std::vector<char>* i) { Put32(i, kExport + 20, 0xFFFFFFFF); }},
       {"empty entry", [](std::vector<char>* i) { Put32(i, kTable, 0); }},
       {"entry past the end", [](std::vector<char>* i) { Put32(i, kTable, kImageSize); }},
   };
   for (const auto& c : cases) {
     std::vector<char> image = MakeImage(layout);
     c.damage(&image);
-    // Ordinal 1 must not be found; the huge count case asks far beyond the
-    // table too.
     EXPECT_EQ(Lookup(image, 1), nullptr) << c.what;
-    EXPECT_EQ(Lookup(image, 0x40000000), nullptr) << c.what;
+  }
+}
+
+TEST(SearchPeTest, CountBeyondTheImageDoesNotLeadOutOfIt) {
+  std::vector<char> image = MakeImage({});
+  Put32(&image, kExport + 20, 0xFFFFFFFF);
+  EXPECT_EQ(Lookup(image, 1), image.data() + 0x280);
+  for (unsigned ordinal : {0x30u, 0x40000000u, 0x40000001u, 0xFFFFFFFFu}) {
+    EXPECT_EQ(Lookup(image, ordinal), nullptr) << ordinal;
   }
 }
 

@@ -67,7 +67,8 @@ class ProgressSpy : public QObject {
   std::vector<std::string> captions_;
 };
 
-// Records the modal windows that appear, by object name, and acts once on
+// Records the modal windows that stay up long enough to be seen, by object
+// name (a short walk's progress window may not), and acts once on
 // the choice window when it does (refusing it when no action is given).
 class ModalWatcher {
  public:
@@ -78,8 +79,7 @@ class ModalWatcher {
     timer_.start(5);
   }
 
-  // Each window once, in the order they appeared.
-  const std::vector<std::string>& seen() const { return seen_; }
+  // Whether a modal window of that object name appeared.
   bool Saw(const char* name) const {
     for (const std::string& s : seen_) {
       if (s == name) return true;

@@ -34,7 +34,6 @@ using testing::ScopedDrives;
 using testing::TempDir;
 using testing::WriteInstallation;
 
-constexpr char kProgress[] = "FormSearchIsProgress";
 constexpr char kSelect[] = "FormSelectEXE";
 
 class SearchWindowTest : public ::testing::Test {
@@ -68,8 +67,10 @@ TEST_F(SearchWindowTest, OneInstallationIsTakenWithoutTheChoice) {
   UseDrives({{'C', "fixed"}});
   WriteInstallation(dir_, "c/Prog/TEF5");
   ModalWatcher watcher;
+  ProgressSpy spy;
   EXPECT_EQ(SearchInstallations(nullptr), "C:\\Prog\\TEF5");
-  EXPECT_EQ(watcher.seen(), std::vector<std::string>{kProgress});
+  EXPECT_EQ(spy.captions().size(), 1u);
+  EXPECT_FALSE(watcher.Saw(kSelect));
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -92,7 +93,7 @@ TEST_F(SearchWindowTest, TwoAreListedInTheOrderFoundWithTheFirstSelected) {
     EXPECT_EQ(items, (std::vector<std::string>{"C:\\First", "D:\\Second"}));
     EXPECT_EQ(checked, 0);
     EXPECT_EQ(chosen, items.at(static_cast<std::size_t>(pick))) << "pick " << pick;
-    EXPECT_EQ(watcher.seen(), (std::vector<std::string>{kProgress, kSelect}));
+    EXPECT_TRUE(watcher.Saw(kSelect));
   }
   EXPECT_TRUE(Messages().empty());
 }

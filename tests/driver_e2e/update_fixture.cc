@@ -26,6 +26,14 @@ namespace fs = std::filesystem;
 
 constexpr char kTail[] = "the configuration file goes on after the record";
 
+// The fixture tree's program of file set 1: several pieces long.
+std::string SetOneProgram() {
+  std::mt19937 random(7);
+  std::string program(25000, '\0');
+  for (char& c : program) c = static_cast<char>(random());
+  return program;
+}
+
 void Put(std::string* bytes, int at, std::uint32_t value) { Put32(bytes, at, value); }
 
 // Counts the showings of the main window.
@@ -94,10 +102,7 @@ void UpdateFixture::MakeInstallation(const std::string& edition, int selector) {
 }
 
 std::string UpdateFixture::BuildPackage() {
-  std::mt19937 random(7);
-  std::string program(25000, '\0');
-  for (char& c : program) c = static_cast<char>(random());
-  dir_.WriteFile("tree/set1/EXE/tef.exe", program);
+  dir_.WriteFile("tree/set1/EXE/tef.exe", SetOneProgram());
   dir_.WriteFile("tree/set2/EXE/tef.exe", "program two");
   dir_.WriteFile("tree/set2/EXE/net.dll", "network part");
   dir_.WriteFile("tree/set3/Doc/readme.txt", "new readme");
@@ -201,11 +206,8 @@ Tree UpdateFixture::Installation() const {
 
 Tree UpdateFixture::ExpectedInstallation(const std::string& edition, int selector) const {
   Tree tree = initial_;
-  std::mt19937 random(7);
-  std::string program(25000, '\0');
-  for (char& c : program) c = static_cast<char>(random());
   if (selector == 0) {
-    tree["EXE/tef.exe"] = program;
+    tree["EXE/tef.exe"] = SetOneProgram();
   } else {
     tree["EXE/tef.exe"] = "program two";
     tree["EXE/net.dll"] = "network part";

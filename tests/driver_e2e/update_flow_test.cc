@@ -1,0 +1,221 @@
+// The whole program, window by window, over packages built by tefpack.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QLineEdit>
+#include <filesystem>
+
+#include "platform/cp1251.h"
+#include "tests/driver_e2e/update_fixture.h"
+
+namespace tef::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using walk::Click;
+using walk::ScreenScript;
+
+constexpr char kSuccess[] = "Обновление успешно выполнено";
+
+class UpdateFlowTest : public UpdateFixture {};
+
+TEST_F(UpdateFlowTest, RefusingTheLicenceTouchesNoDisk) {
+  MakeInstallation("5-2.9.0", 0);
+  const std::string package = BuildPackage();
+  ScreenScript script;
+  script.Then("LcDg", [](QWidget& w) { Click(w, "KNo"); });
+  RunFlow(script, package);
+  EXPECT_EQ(main_windows_shown_, 0);
+  EXPECT_FALSE(ScratchExists());
+  EXPECT_EQ(Installation(), initial_);
+  EXPECT_TRUE(presenter_.shown().empty());
+}
+
+TEST_F(UpdateFlowTest, WrongChecksumEndsWith605AndNoMainWindow) {
+  MakeInstallation("5-2.9.0", 0);
+  BuildPackage();
+  std::string bytes = dir_.ReadFile("package");
+  bytes.back() ^= 1;
+  dir_.WriteFile("package", bytes);
+  ScreenScript script;
+  script.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); });
+  RunFlow(script, dir_.host("package"));
+  EXPECT_EQ(Messages(), std::vector<std::string>{Catalogue(605)});
+  EXPECT_EQ(main_windows_shown_, 0);
+  EXPECT_FALSE(ScratchExists());
+  EXPECT_EQ(Installation(), initial_);
+}
+
+struct WholeUpdateCase {
+  const char* edition;
+  int selector;
+  const char* typed;  // "%" stands for the installation's host path
+};
+
+class WholeUpdateTest : public UpdateFixture,
+                        public ::testing::WithParamInterface<WholeUpdateCase> {};
+
+TEST_P(WholeUpdateTest, GivesExactlyTheExpectedInstallation) {
+  const WholeUpdateCase& c = GetParam();
+  MakeInstallation(c.edition, c.selector);
+  std::string typed = c.typed;
+  if (typed == "%") typed = dir_.host("c/inst");
+  const std::string package = BuildPackage();
+  ScreenScript script;
+  script.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); })
+      .Then("fUpg", [&](QWidget& w) {
+        EXPECT_TRUE(w.findChild<QLineEdit*>("EdP")->text().isEmpty());
+        TypeAndClick(typed, "uYes")(w);
+      });
+  RunFlow(script, package);
+  EXPECT_EQ(Messages(), std::vector<std::string>{kSuccess}) << "typed " << typed;
+  EXPECT_EQ(presenter_.shown().at(0).kind, MessageKind::kWarning);
+  EXPECT_EQ(Installation(), ExpectedInstallation(c.edition, c.selector)) << "typed " << typed;
+  EXPECT_FALSE(ScratchExists());
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, WholeUpdateTest,
+                         ::testing::Values(WholeUpdateCase{"5-2.9.0", 0, "C:\\inst"},
+                                           WholeUpdateCase{"5-2.9.1", 255, "C:\\inst\\"},
+                                           WholeUpdateCase{"5-2.9.1", 1, "c:\\INST"},
+                                           WholeUpdateCase{"5-2.9.0", 0, "%"}));
+
+TEST_F(UpdateFlowTest, SecondRunOnTheUpdatedFolderFailsWith600AndStaysOpen) {
+  MakeInstallation("5-2.9.0", 0);
+  const std::string package = BuildPackage();
+  for (int run = 0; run < 2; ++run) {
+    ScreenScript script;
+    script.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); })
+        .Then("fUpg", TypeAndClick("C:\\inst", "uYes"));
+    if (run == 1) {
+      script.Then("fUpg", [](QWidget& w) {
+        EXPECT_EQ(w.findChild<QLineEdit*>("EdP")->text(), QStringLiteral("C:\\inst"));
+        Click(w, "uNo");
+      });
+    }
+    RunFlow(script, package);
+    EXPECT_FALSE(ScratchExists());
+  }
+  EXPECT_EQ(Messages(), (std::vector<std::string>{kSuccess, Catalogue(600)}));
+  EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.0", 0));
+}
+
+TEST_F(UpdateFlowTest, FolderDialogCancelledEmptiesTheEditBoxAndChosenFolderFillsIt) {
+  MakeInstallation("5-2.9.0", 0);
+  const std::string package = BuildPackage();
+  QString after_cancel = "unset";
+  QString after_choice;
+  ScreenScript script;
+  script.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); })
+      .Then("fUpg", TypeAndClick("C:\\somewhere", "bSel"))
+      .Then("SelPath", [](QWidget& w) { Click(w, "KNo"); })
+      .Then("fUpg",
+            [&](QWidget& w) {
+              after_cancel = w.findChild<QLineEdit*>("EdP")->text();
+              Click(w, "bSel");
+            })
+      .Then("SelPath", [](QWidget& w) { walk::DoubleClickItem(w, "DLB", "inst"); })
+      .Then("SelPath", [](QWidget& w) { Click(w, "KYes"); })
+      .Then("fUpg", [&](QWidget& w) {
+        after_choice = w.findChild<QLineEdit*>("EdP")->text();
+        Click(w, "uNo");
+      });
+  RunFlow(script, package);
+  EXPECT_EQ(after_cancel, QString());
+  EXPECT_EQ(after_choice, QStringLiteral("C:\\inst\\"));
+  EXPECT_FALSE(ScratchExists());
+  EXPECT_TRUE(presenter_.shown().empty());
+}
+
+TEST_F(UpdateFlowTest, MissingReferenceFolderStopsBefore1600WithTheRecordUpdated) {
+  MakeInstallation("5-2.9.1", 0);
+  fs::remove(dir_.host("c/inst/Ukr/Etalon"));
+  const std::string package = BuildPackage();
+  ScreenScript script;
+  script.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); })
+      .Then("fUpg", TypeAndClick("C:\\inst", "uYes"))
+      .Then("ErrorReport", RecordErrorReport())
+      .Then("fUpg", [](QWidget& w) { Click(w, "uNo"); });
+  RunFlow(script, package);
+  EXPECT_TRUE(presenter_.shown().empty());
+  ASSERT_EQ(error_reports_.size(), 1u);
+  EXPECT_NE(error_reports_[0].find("Etalon"), std::string::npos) << error_reports_[0];
+  Tree expected = ExpectedInstallation("5-2.9.1", 0);
+  expected.erase("Ukr/Etalon/cfg.tef");
+  EXPECT_EQ(Installation(), expected);
+  EXPECT_FALSE(ScratchExists());
+}
+
+TEST_F(UpdateFlowTest, HostileArchiveNameIsRefusedBeforeAnythingIsWritten) {
+  MakeInstallation("5-2.9.0", 0);
+  const std::string package = CraftedPackage({{1, "EXE", "tef.exe", "new program"},
+                                              {3, "..", "escaped.txt", "outside"}});
+  ScreenScript script;
+  script.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); })
+      .Then("fUpg", TypeAndClick("C:\\inst", "uYes"))
+      .Then("ErrorReport", RecordErrorReport())
+      .Then("fUpg", [](QWidget& w) { Click(w, "uNo"); });
+  RunFlow(script, package);
+  ASSERT_EQ(error_reports_.size(), 1u);
+  EXPECT_NE(error_reports_[0].find("недопустимое имя"), std::string::npos) << error_reports_[0];
+  EXPECT_EQ(Installation(), initial_);
+  EXPECT_FALSE(fs::exists(dir_.host("c/escaped.txt")));
+  EXPECT_FALSE(ScratchExists());
+}
+
+// A file size limit stands for a full disk: every write past it fails.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+ private:
+  rlimit saved_;
+};
+
+TEST_F(UpdateFlowTest, UpdateInterruptedByAFullDiskLeavesFilesWholeAndCompletesWhenRunAgain) {
+  MakeInstallation("5-2.9.0", 0);
+  const std::string package = BuildPackage();
+  const Tree expected = ExpectedInstallation("5-2.9.0", 0);
+  std::optional<FileSizeLimit> limit;
+  Tree interrupted;
+  ScreenScript script;
+  script.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); })
+      .Then("fUpg",
+            [&](QWidget& w) {
+              // The archive is decoded by now; only the update meets the limit
+              // (the 30000-byte library file is past it).
+              limit.emplace(20000);
+              TypeAndClick("C:\\inst", "uYes")(w);
+            })
+      .Then("ErrorReport",
+            [&](QWidget& w) {
+              limit.reset();
+              interrupted = Installation();
+              RecordErrorReport()(w);
+            })
+      .Then("fUpg", TypeAndClick("C:\\inst", "uYes"));
+  RunFlow(script, package);
+
+  ASSERT_EQ(error_reports_.size(), 1u);
+  for (const auto& [path, bytes] : interrupted) {
+    if (path == "Cfg/cfg.tef") continue;
+    const bool old_whole = initial_.count(path) && initial_.at(path) == bytes;
+    const bool new_whole = expected.count(path) && expected.at(path) == bytes;
+    EXPECT_TRUE(old_whole || new_whole) << path << " is neither the old nor the new file";
+  }
+  std::string marked = CfgFile("5-2.9.0", 0);
+  Put32(&marked, 0, 0x189);
+  EXPECT_EQ(interrupted.at("Cfg/cfg.tef"), marked) << "bit 3 of flag word 0 set meanwhile";
+  EXPECT_EQ(Messages(), std::vector<std::string>{kSuccess});
+  EXPECT_EQ(Installation(), expected);
+  EXPECT_FALSE(ScratchExists());
+}
+
+}  // namespace
+}  // namespace tef::testing
