@@ -23,8 +23,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   }
 }
 
-int RunUpdateProgram(const std::string& package_path,
-                     const std::function<void(TLcDg&)>& on_start) {
+int RunUpdateProgram(const std::string& package_path, const std::function<void(TLcDg&)>& on_start) {
   InitBuf();
   ui::InstallWindowPresenter();
   {

@@ -33,7 +33,7 @@ std::string RecordName(const WRec& rec, int n, bool strip_blanks) {
   if (strip_blanks) name.erase(name.find_last_not_of(' ') + 1);
   // "#" would make the file layer read the path as an alias reference.
   if (rec.Type != kNameRecordType || !platform::IsValidProgramName(name) ||
-      name.find('#') != std::string::npos) {
+      name.find('#') != std::string::npos || name.find_first_not_of(' ') == std::string::npos) {
     SetError(RefusedNameText(name, n), 0);
   }
   return name;
@@ -102,8 +102,7 @@ std::string RefusedNameText(const std::string& name, int logical_file) {
   std::string shown;
   for (char c : name) shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
   return "Архив обновления содержит недопустимое имя папки или файла \""_w + shown +
-         "\" (логический файл "_w + std::to_string(logical_file) +
-         "). #Обновление не выполнено."_w;
+         "\" (логический файл "_w + std::to_string(logical_file) + "). #Обновление не выполнено."_w;
 }
 
 void ExtractFileSet(WFile& archive, WRec& rec, int n, const std::string& base) {

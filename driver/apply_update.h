@@ -13,7 +13,7 @@
 //  - every folder and name record of the sets to be written is checked
 //    before anything is written: one holding "\", "/", ":", a NUL,
 //    another character no file name may hold, or "#" (which the file layer
-//    reads as an alias reference), or equal to "." or "..",
+//    reads as an alias reference), or equal to "." or ".." or blanks only,
 //    stops the update with kMsgBadArchiveName and nothing changed;
 //  - each product file is written to a temporary name in its own folder and
 //    renamed over the target when complete, so a failed or interrupted

@@ -186,7 +186,8 @@ void TLcDg::SetPbMaximum(std::uint64_t maximum) { pb_maximum_ = maximum; }
 
 void TLcDg::SetPbPosition(std::uint64_t position) {
   const std::uint64_t shown =
-      pb_maximum_ == 0 ? 0 : std::min<std::uint64_t>(position, pb_maximum_) * kPbRange / pb_maximum_;
+      pb_maximum_ == 0 ? 0
+                       : std::min<std::uint64_t>(position, pb_maximum_) * kPbRange / pb_maximum_;
   Pb->setValue(static_cast<int>(shown));
   Pb->repaint();
 }

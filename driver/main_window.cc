@@ -30,8 +30,8 @@ constexpr int kClientHeight = 270;
 constexpr int kMargin = 8;
 constexpr int kButtonWidth = 200;
 
-ui::TZMLButton* Button(QWidget* parent, const char* name, const std::string& caption, int x,
-                       int y, int height) {
+ui::TZMLButton* Button(QWidget* parent, const char* name, const std::string& caption, int x, int y,
+                       int height) {
   auto* button = new ui::TZMLButton(parent);
   button->setObjectName(QLatin1String(name));
   button->WCaption(caption);
@@ -158,9 +158,9 @@ void TfUpg::uYesClick() {
     return;
   }
   {
-    ui::TZWait Wt(*this, 80, 0, 0,
-                  "Ждите.#Выполняется обновление программного комплекса ТЭФ5 редакции "_w +
-                      version);
+    ui::TZWait Wt(
+        *this, 80, 0, 0,
+        "Ждите.#Выполняется обновление программного комплекса ТЭФ5 редакции "_w + version);
     ApplyUpdate(scratch_folder_ + "\\" + kArchiveName, folders_);
   }
   OutWar("", kMsgUpdated);

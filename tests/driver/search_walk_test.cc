@@ -4,6 +4,7 @@
 // order, as the platform's find-first/next does.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@ using testing::ScopedDrives;
 using testing::TempDir;
 
 constexpr std::uint32_t kEveryAttribute = 63;
+constexpr uid_t kNobody = 65534;
 
 // The two-pass definition over find-first/next.
 void ListFolders(const std::string& folder, std::vector<std::string>* list) {
@@ -149,13 +151,50 @@ TEST_F(SearchWalkTest, StopsBeforeTheNextFolder) {
   }
 }
 
+// The walk as an ordinary user sees it: the superuser reads every folder,
+// so under it the walk runs in a child process that gives up its rights.
+std::vector<std::string> WalkUnprivileged(const std::string& root) {
+  if (geteuid() != 0) return Walk(root, "tef.exe");
+  int channel[2];
+  if (pipe(channel) != 0) return {"no pipe"};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(1);
+    std::vector<std::string> out;
+    FindFiles(root, "tef.exe", [] { return false; }, &out);
+    std::string lines;
+    for (const std::string& path : out) lines += path + "\n";
+    const bool written = write(channel[1], lines.data(), lines.size()) ==
+                         static_cast<ssize_t>(lines.size());
+    _exit(written ? 0 : 1);
+  }
+  close(channel[1]);
+  std::string lines;
+  char buffer[4096];
+  for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) lines.append(buffer, got);
+  close(channel[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || status != 0) return {"child failed"};
+  std::vector<std::string> out;
+  for (std::size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1) {
+    out.push_back(lines.substr(at, end - at));
+  }
+  return out;
+}
+
 TEST_F(SearchWalkTest, UnreadableFoldersGiveNothing) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   Touch(c() / "open/EXE/tef.exe");
   Touch(c() / "shut/EXE/tef.exe");
+  Touch(c() / "blind/EXE/tef.exe");
+  fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::others_read |
+                                   fs::perms::others_exec);
   fs::permissions(c() / "shut", fs::perms::none);
-  EXPECT_EQ(Walk("C:\\", "tef.exe"), std::vector<std::string>{"C:\\open\\EXE\\tef.exe"});
+  // Listed but not searchable: its entries cannot be opened.
+  fs::permissions(c() / "blind", fs::perms::owner_all | fs::perms::others_read);
+  EXPECT_EQ(WalkUnprivileged("C:\\"), std::vector<std::string>{"C:\\open\\EXE\\tef.exe"});
   fs::permissions(c() / "shut", fs::perms::owner_all);
+  fs::permissions(c() / "blind", fs::perms::owner_all);
 }
 
 TEST_F(SearchWalkTest, RootThatCannotBeListedGivesNothing) {

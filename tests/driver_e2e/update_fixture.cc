@@ -9,7 +9,7 @@
 #include "codec/lzma_alone.h"
 #include "driver/licence_dialog.h"
 #include "driver/scratch.h"
-#include "messages/catalogue.h"
+#include "messages/creat_msg.h"
 #include "package/host_file.h"
 #include "package/package_format.h"
 #include "platform/cp1251.h"
@@ -55,7 +55,7 @@ class ShowCounter : public QObject {
 
 }  // namespace
 
-std::string Catalogue(int number) { return Cp1251ToUtf8(LoadMessageText(number)); }
+std::string Composed(int number) { return Cp1251ToUtf8(creat_msg("", number)); }
 
 void UpdateFixture::SetUp() {
   fs::create_directories(dir_.host("c"));
@@ -88,7 +88,9 @@ std::string UpdateFixture::UpdatedCfgFile(const std::string& edition, int select
 
 void UpdateFixture::MakeInstallation(const std::string& edition, int selector) {
   initial_ = {
-      {"Cfg/alias.tef", "STD\x01" "C:\\inst\\\r\n"},
+      {"Cfg/alias.tef",
+       "STD\x01"
+       "C:\\inst\\\r\n"},
       {"Cfg/cfg.tef", CfgFile(edition, selector)},
       {"EXE/tef.exe", "old program"},
       {"Doc/readme.txt", "old readme"},
@@ -109,7 +111,9 @@ std::string UpdateFixture::BuildPackage() {
   dir_.WriteFile("tree/set3/Cfg/forms.tef", "forms");
   dir_.WriteFile("tree/set4/LBN/a.lbn", std::string(30000, 'a'));
   dir_.WriteFile("tree/set5/LBN/b.lbn", "b");
-  dir_.WriteFile("image", "\x7F" "ELF updater image");
+  dir_.WriteFile("image",
+                 "\x7F"
+                 "ELF updater image");
   const std::string package = dir_.host("package");
   EXPECT_EQ(RunTefpack("build '" + dir_.host("tree") + "' --image '" + dir_.host("image") +
                        "' -o '" + package + "'"),
@@ -143,7 +147,9 @@ std::string UpdateFixture::CraftedPackage(const std::vector<ArchiveEntry>& entri
   WriteArchive(dir_.host("c/crafted"), entries);
   const std::string package = dir_.host("crafted_package");
   {
-    const std::string image = "\x7F" "ELF updater image";
+    const std::string image =
+        "\x7F"
+        "ELF updater image";
     HostFile archive(dir_.host("c/crafted"), HostFile::Mode::kRead);
     const std::uint64_t size = archive.Size();
     HostFile out(package, HostFile::Mode::kReplace);
@@ -186,7 +192,7 @@ walk::ScreenScript::Action UpdateFixture::RecordErrorReport() {
 }
 
 walk::ScreenScript::Action UpdateFixture::TypeAndClick(const std::string& folder,
-                                                      const char* button) {
+                                                       const char* button) {
   return [folder, button](QWidget& window) {
     window.findChild<QLineEdit*>("EdP")->setText(QString::fromStdString(folder));
     walk::Click(window, button);

@@ -74,8 +74,8 @@ class UpdateFixture : public ::testing::Test {
   Tree initial_;
 };
 
-// UTF-8 of a message number's catalogue text.
-std::string Catalogue(int number);
+// UTF-8 of the message number shows with no values.
+std::string Composed(int number);
 
 }  // namespace tef::testing
 

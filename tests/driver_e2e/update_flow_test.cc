@@ -5,7 +5,10 @@
 #include <QLineEdit>
 #include <filesystem>
 
+#include "driver/application.h"
+#include "driver/licence_dialog.h"
 #include "platform/cp1251.h"
+#include "tests/driver/package_fixture.h"
 #include "tests/driver_e2e/update_fixture.h"
 
 namespace tef::testing {
@@ -14,8 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using walk::Click;
 using walk::ScreenScript;
-
-constexpr char kSuccess[] = "Обновление успешно выполнено";
 
 class UpdateFlowTest : public UpdateFixture {};
 
@@ -40,10 +41,25 @@ TEST_F(UpdateFlowTest, WrongChecksumEndsWith605AndNoMainWindow) {
   ScreenScript script;
   script.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); });
   RunFlow(script, dir_.host("package"));
-  EXPECT_EQ(Messages(), std::vector<std::string>{Catalogue(605)});
+  EXPECT_EQ(Messages(), std::vector<std::string>{Composed(605)});
   EXPECT_EQ(main_windows_shown_, 0);
   EXPECT_FALSE(ScratchExists());
   EXPECT_EQ(Installation(), initial_);
+}
+
+TEST_F(UpdateFlowTest, ProgramRunDeletesZzzzzAtExitAndEndsWithZero) {
+  MakeInstallation("5-2.9.0", 0);
+  const std::string package = BuildPackage();
+  dir_.WriteFile("c/zz.zzz", "scratch of the product");
+  ScreenScript script;
+  script.Then("LcDg", [](QWidget& w) { Click(w, "KNo"); });
+  EXPECT_EQ(RunUpdateProgram(package, [&](TLcDg&) { script.Start(); }), 0);
+  EXPECT_TRUE(script.Finished());
+  EXPECT_FALSE(fs::exists(dir_.host("c/zz.zzz")));
+  // Its absence is no error either.
+  ScreenScript again;
+  again.Then("LcDg", [](QWidget& w) { Click(w, "KNo"); });
+  EXPECT_EQ(RunUpdateProgram(package, [&](TLcDg&) { again.Start(); }), 0);
 }
 
 struct WholeUpdateCase {
@@ -62,13 +78,12 @@ TEST_P(WholeUpdateTest, GivesExactlyTheExpectedInstallation) {
   if (typed == "%") typed = dir_.host("c/inst");
   const std::string package = BuildPackage();
   ScreenScript script;
-  script.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); })
-      .Then("fUpg", [&](QWidget& w) {
-        EXPECT_TRUE(w.findChild<QLineEdit*>("EdP")->text().isEmpty());
-        TypeAndClick(typed, "uYes")(w);
-      });
+  script.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); }).Then("fUpg", [&](QWidget& w) {
+    EXPECT_TRUE(w.findChild<QLineEdit*>("EdP")->text().isEmpty());
+    TypeAndClick(typed, "uYes")(w);
+  });
   RunFlow(script, package);
-  EXPECT_EQ(Messages(), std::vector<std::string>{kSuccess}) << "typed " << typed;
+  EXPECT_EQ(Messages(), std::vector<std::string>{Composed(1600)}) << "typed " << typed;
   EXPECT_EQ(presenter_.shown().at(0).kind, MessageKind::kWarning);
   EXPECT_EQ(Installation(), ExpectedInstallation(c.edition, c.selector)) << "typed " << typed;
   EXPECT_FALSE(ScratchExists());
@@ -96,7 +111,7 @@ TEST_F(UpdateFlowTest, SecondRunOnTheUpdatedFolderFailsWith600AndStaysOpen) {
     RunFlow(script, package);
     EXPECT_FALSE(ScratchExists());
   }
-  EXPECT_EQ(Messages(), (std::vector<std::string>{kSuccess, Catalogue(600)}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{Composed(1600), Composed(600)}));
   EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.0", 0));
 }
 
@@ -148,8 +163,8 @@ TEST_F(UpdateFlowTest, MissingReferenceFolderStopsBefore1600WithTheRecordUpdated
 
 TEST_F(UpdateFlowTest, HostileArchiveNameIsRefusedBeforeAnythingIsWritten) {
   MakeInstallation("5-2.9.0", 0);
-  const std::string package = CraftedPackage({{1, "EXE", "tef.exe", "new program"},
-                                              {3, "..", "escaped.txt", "outside"}});
+  const std::string package =
+      CraftedPackage({{1, "EXE", "tef.exe", "new program"}, {3, "..", "escaped.txt", "outside"}});
   ScreenScript script;
   script.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); })
       .Then("fUpg", TypeAndClick("C:\\inst", "uYes"))
@@ -212,7 +227,7 @@ TEST_F(UpdateFlowTest, UpdateInterruptedByAFullDiskLeavesFilesWholeAndCompletesW
   std::string marked = CfgFile("5-2.9.0", 0);
   Put32(&marked, 0, 0x189);
   EXPECT_EQ(interrupted.at("Cfg/cfg.tef"), marked) << "bit 3 of flag word 0 set meanwhile";
-  EXPECT_EQ(Messages(), std::vector<std::string>{kSuccess});
+  EXPECT_EQ(Messages(), std::vector<std::string>{Composed(1600)});
   EXPECT_EQ(Installation(), expected);
   EXPECT_FALSE(ScratchExists());
 }

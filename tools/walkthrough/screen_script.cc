@@ -40,7 +40,13 @@ QString ScreenScript::Pending() const { return steps_.empty() ? QString() : step
 void ScreenScript::Poll() {
   if (steps_.empty()) return;
   QWidget* window = Target(steps_.front().window);
-  if (window == nullptr) return;
+  // A window acts only when it was the target at the previous poll too: a
+  // modal loop that has just been told to end may still poll once before
+  // its caller goes on.
+  const bool settled = window != nullptr && window == last_target_;
+  last_target_ = window;
+  if (!settled) return;
+  last_target_ = nullptr;
   const Action action = std::move(steps_.front().action);
   steps_.pop_front();
   action(*window);
@@ -64,8 +70,7 @@ void DoubleClickItem(QWidget& window, const QString& list, const QString& item) 
     QListWidgetItem* entry = target->item(i);
     if (entry->text().trimmed() == item) {
       QMetaObject::invokeMethod(
-          target, [target, entry] { emit target->itemDoubleClicked(entry); },
-          Qt::QueuedConnection);
+          target, [target, entry] { emit target->itemDoubleClicked(entry); }, Qt::QueuedConnection);
       return;
     }
   }

@@ -11,6 +11,7 @@
 #define TEF_TOOLS_WALKTHROUGH_SCREEN_SCRIPT_H_
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -45,6 +46,7 @@ class ScreenScript : public QObject {
 
   std::deque<Step> steps_;
   QTimer timer_;
+  QPointer<QWidget> last_target_;
 };
 
 // The window's descendant of that object name; null when there is none.

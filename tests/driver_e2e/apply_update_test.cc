@@ -1,0 +1,144 @@
+// Folder validation and the update itself, below the windows, over
+// archives written with the record-file library (names tefpack would
+// refuse to carry included).
+#include "driver/apply_update.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "driver/check_folder.h"
+#include "driver/config_record.h"
+#include "messages/errors.h"
+#include "platform/cp1251.h"
+#include "tests/driver/package_fixture.h"
+#include "tests/driver_e2e/update_fixture.h"
+
+namespace tef::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ApplyUpdateTest : public UpdateFixture {
+ protected:
+  InstallFolders Check(const std::string& typed) {
+    InstallFolders folders;
+    std::string version;
+    EXPECT_EQ(CheckFolder(typed, &folders, &version), 0) << typed;
+    return folders;
+  }
+  std::string Archive(const std::vector<ArchiveEntry>& entries) {
+    WriteArchive(dir_.host("c/archive"), entries);
+    return "C:\\archive";
+  }
+};
+
+TEST_F(ApplyUpdateTest, CheckFolderRefusesWhatIsNoInstallationToUpdate) {
+  struct Case {
+    const char* why;
+    std::string cfg;  // empty: no cfg.tef
+    bool alias;
+  };
+  std::string continued = CfgFile("5-2.9.0", 0);
+  continued[31] = 'x';
+  const Case cases[] = {
+      {"edition 2.9.2", CfgFile("5-2.9.2", 0), true},
+      {"edition text continues", continued, true},
+      {"no alias.tef", CfgFile("5-2.9.0", 0), false},
+      {"no cfg.tef", "", true},
+      {"record cut short", CfgFile("5-2.9.0", 0).substr(0, 2000), true},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_.host("c/inst"));
+    fs::create_directories(dir_.host("c/inst/Cfg"));
+    if (!c.cfg.empty()) dir_.WriteFile("c/inst/Cfg/cfg.tef", c.cfg);
+    if (c.alias) dir_.WriteFile("c/inst/Cfg/alias.tef", "STD");
+    InstallFolders folders;
+    std::string version;
+    EXPECT_EQ(CheckFolder("C:\\inst", &folders, &version), 1) << c.why;
+  }
+  InstallFolders folders;
+  std::string version;
+  EXPECT_EQ(CheckFolder("", &folders, &version), 1) << "empty text";
+}
+
+TEST_F(ApplyUpdateTest, CheckFolderAcceptsAnUpdateStoppedHalfWay) {
+  MakeInstallation("5-2.9.1", 7);
+  std::string cfg = CfgFile("5-2.9.1", 7);
+  Put32(&cfg, 0, 0x189);
+  dir_.WriteFile("c/inst/Cfg/cfg.tef", cfg);
+  InstallFolders folders;
+  std::string version;
+  ASSERT_EQ(CheckFolder("c:\\Inst\\", &folders, &version), 0);
+  EXPECT_EQ(version, "5-2.9.1");
+  EXPECT_EQ(folders.selector, 7);
+  EXPECT_EQ(folders.cfg, "c:\\Inst\\Cfg\\");
+  EXPECT_EQ(folders.ukr_etalon, "c:\\Inst\\Ukr\\Etalon\\");
+}
+
+TEST_F(ApplyUpdateTest, CheckCandidateAlsoNeedsTheProgram) {
+  MakeInstallation("5-2.9.0", 0);
+  EXPECT_EQ(CheckCandidate("C:\\inst"), 0);
+  fs::remove(dir_.host("c/inst/EXE/tef.exe"));
+  EXPECT_EQ(CheckCandidate("C:\\inst"), 1);
+}
+
+TEST_F(ApplyUpdateTest, NameRecordLosesItsTrailingBlanksAndEmptySetsWriteNothing) {
+  MakeInstallation("5-2.9.0", 0);
+  const std::string archive = Archive({{3, "Doc", "notes.txt  ", "notes"}});
+  ApplyUpdate(archive, Check("C:\\inst"));
+  EXPECT_EQ(dir_.ReadFile("c/inst/Doc/notes.txt"), "notes");
+  EXPECT_FALSE(fs::exists(dir_.host("c/inst/Doc/notes.txt  ")));
+  EXPECT_EQ(dir_.ReadFile("c/inst/EXE/tef.exe"), "old program");
+  EXPECT_EQ(dir_.ReadFile("c/inst/Cfg/cfg.tef"), UpdatedCfgFile("5-2.9.0", 0));
+}
+
+TEST_F(ApplyUpdateTest, RefusedNamesStopTheUpdateBeforeAnythingIsWritten) {
+  const std::string refused[] = {"..",  ".",  "a\\b", "a/b", "c:x", std::string("a\0b", 3),
+                                 "x#y", "   "};
+  for (const std::string& name : refused) {
+    for (const bool as_folder : {true, false}) {
+      fs::remove_all(dir_.host("c"));
+      fs::create_directories(dir_.host("c"));
+      MakeInstallation("5-2.9.0", 0);
+      const std::string archive =
+          Archive({{1, "EXE", "tef.exe", "new"},
+                   {4, as_folder ? name : "LBN", as_folder ? "a.lbn" : name, "evil"}});
+      const InstallFolders folders = Check("C:\\inst");
+      try {
+        ApplyUpdate(archive, folders);
+        ADD_FAILURE() << "accepted \"" << name << "\"";
+      } catch (const ZError& error) {
+        EXPECT_EQ(error.Number(), 0);
+        EXPECT_NE(error.Text().find("недопустимое имя"_w), std::string::npos) << error.Text();
+      }
+      EXPECT_EQ(Installation(), initial_) << "name \"" << name << "\"";
+    }
+  }
+}
+
+TEST_F(ApplyUpdateTest, ArchiveEndingInsideAnEntryIsDamaged) {
+  MakeInstallation("5-2.9.0", 0);
+  WriteArchive(dir_.host("c/archive"), {});
+  {
+    WFile archive("C:\\archive");
+    archive.WCreat_file(3);
+    archive.WWrite(0, 3, "Doc");
+    archive.WClose_file(3);
+  }
+  EXPECT_THROW(ApplyUpdate("C:\\archive", Check("C:\\inst")), ZError);
+  EXPECT_EQ(Installation(), initial_);
+}
+
+TEST_F(ApplyUpdateTest, MissingTargetFolderStopsWithNoPartialFileLeft) {
+  MakeInstallation("5-2.9.0", 0);
+  const std::string archive = Archive({{1, "EXE", "tef.exe", "new"}, {3, "Missing", "x.txt", "x"}});
+  EXPECT_THROW(ApplyUpdate(archive, Check("C:\\inst")), ZError);
+  EXPECT_EQ(dir_.ReadFile("c/inst/EXE/tef.exe"), "new");
+  for (const auto& [path, bytes] : Installation()) {
+    EXPECT_EQ(path.find(kPartialSuffix), std::string::npos) << path;
+  }
+}
+
+}  // namespace
+}  // namespace tef::testing
