@@ -119,7 +119,8 @@ void RunFind(const std::string& root) {
 
 int Search() {
   std::vector<std::string> found;
-  return tef::FindFiles("C:\\", "tef.exe", [] { return false; }, &found);
+  return tef::FindFiles(
+      "C:\\", "tef.exe", [] { return false; }, &found);
 }
 
 double Seconds(std::chrono::steady_clock::time_point start) {

@@ -110,7 +110,8 @@ int TFormSearchIsProgress::StartSearch(std::vector<std::string>* drives) {
 int TFormSearchIsProgress::HandOver(std::vector<std::string> found) {
   found_ = std::move(found);
   const bool stopped = search_ != nullptr && search_->isInterruptionRequested();
-  QCoreApplication::postEvent(this, new SearchDoneEvent(stopped ? kSearchStopped : kSearchFinished));
+  QCoreApplication::postEvent(this,
+                              new SearchDoneEvent(stopped ? kSearchStopped : kSearchFinished));
   return kHandOverDone;
 }
 

@@ -87,8 +87,7 @@ void TFormSelectEXE::SetItems(const std::vector<std::string>& candidates) {
   move(screen.center() - rect().center());
 }
 
-int TFormSelectEXE::SelectFolder(const std::vector<std::string>& candidates,
-                                 std::string* result) {
+int TFormSelectEXE::SelectFolder(const std::vector<std::string>& candidates, std::string* result) {
   result_ = result;
   candidates_ = candidates;
   SetItems(candidates);

@@ -33,7 +33,8 @@ TFileSearch::~TFileSearch() {
 void TFileSearch::run() {
   std::vector<std::string> found;
   try {
-    FindFiles(root_, file_name_, [this] { return isInterruptionRequested(); }, &found);
+    FindFiles(
+        root_, file_name_, [this] { return isInterruptionRequested(); }, &found);
   } catch (const std::bad_alloc&) {
     // Nothing may unwind out of the thread; what was found so far counts.
   }
@@ -42,8 +43,8 @@ void TFileSearch::run() {
   // ever.
   int status = TFormSearchIsProgress::kHandOverFailed;
   QMetaObject::invokeMethod(
-      window_, [&] { return window_->HandOver(std::move(found)); },
-      Qt::BlockingQueuedConnection, &status);
+      window_, [&] { return window_->HandOver(std::move(found)); }, Qt::BlockingQueuedConnection,
+      &status);
   if (status != TFormSearchIsProgress::kHandOverDone) {
     QCoreApplication::postEvent(window_, new SearchDoneEvent(kSearchStopped));
   }

@@ -1,8 +1,8 @@
 // The installation folders taken from the paths a walk found.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "driver/search_progress.h"
 #include "platform/cp1251.h"
@@ -21,7 +21,7 @@ TEST(SearchCandidatesTest, TakesTheFolderAboveExeTefExe) {
       {"C:\\AB\\EXE\\tef.exe", {"C:\\AB"}},  // five characters: long enough
       {"C:\\A\\EXE\\tef.exe", {}},           // four: too short
       {"C:\\EXE\\tef.exe", {}},
-      {"C:\\Prog\\Bin\\tef.exe", {}},        // not in a folder EXE
+      {"C:\\Prog\\Bin\\tef.exe", {}},  // not in a folder EXE
       {"C:\\Prog\\NEWEXE\\tef.exe", {}},
       {"C:\\Prog\\EXE\\tef.exe.bak", {"C:\\Prog"}},  // the first match decides
       {"C:\\A\\EXE\\TEF.EXE\\B\\EXE\\tef.exe", {}},  // the first one is too short

@@ -1,9 +1,10 @@
 // Which drives the automatic search walks, over a described machine.
-#include <string>
+#include "driver/search_disks.h"
 
 #include <gtest/gtest.h>
 
-#include "driver/search_disks.h"
+#include <string>
+
 #include "tests/support/fake_volumes.h"
 
 namespace tef {

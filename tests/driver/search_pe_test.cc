@@ -1,14 +1,14 @@
 // The export table reader, on small images built here. Every image is
 // copied into a buffer of exactly its size, so a read past the end is a
 // fault the address sanitizer reports.
+#include "driver/search_pe.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "driver/search_pe.h"
 
 namespace tef {
 namespace {
@@ -87,7 +87,8 @@ TEST(SearchPeTest, RefusesDamagedImages) {
        [](std::vector<char>* i) { Put16(i, kPe + 4 + 16, 96); }},
       {"no data directories",
        [layout](std::vector<char>* i) { Put32(i, layout.dir_count_field(), 0); }},
-      {"no export directory", [layout](std::vector<char>* i) { Put32(i, layout.export_entry(), 0); }},
+      {"no export directory",
+       [layout](std::vector<char>* i) { Put32(i, layout.export_entry(), 0); }},
       {"export directory past the end",
        [layout](std::vector<char>* i) { Put32(i, layout.export_entry(), 0xFFFFFFF0); }},
       {"function table past the end",

@@ -49,11 +49,16 @@ class ProgressSpy : public QObject {
   ~ProgressSpy() override { qApp->removeEventFilter(this); }
 
   const std::vector<std::string>& captions() const { return captions_; }
+  // Runs at every hand-over, before it is delivered.
+  void OnHandOver(std::function<void(TFormSearchIsProgress* progress)> action) {
+    on_hand_over_ = std::move(action);
+  }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* progress = qobject_cast<TFormSearchIsProgress*>(watched);
     if (progress != nullptr && event->type() == QEvent::MetaCall) {
       captions_.push_back(ui::FromQt(progress->windowTitle()));
+      if (on_hand_over_) on_hand_over_(progress);
       if (cancel_first_) {
         cancel_first_ = false;
         progress->SpeedButton1->click();
@@ -65,6 +70,7 @@ class ProgressSpy : public QObject {
  private:
   bool cancel_first_;
   std::vector<std::string> captions_;
+  std::function<void(TFormSearchIsProgress* progress)> on_hand_over_;
 };
 
 // Records the modal windows that stay up long enough to be seen, by object

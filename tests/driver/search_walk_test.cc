@@ -2,7 +2,10 @@
 // and their order must be exactly those of listing every folder first
 // (depth-first, pre-order) and then finding the name in each folder in that
 // order, as the platform's find-first/next does.
+#include "driver/search_walk.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,9 +17,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "driver/search_walk.h"
 #include "platform/cp1251.h"
 #include "platform/file.h"
 #include "platform/find.h"
@@ -56,8 +56,9 @@ std::vector<std::string> TwoPass(const std::string& root, const std::string& nam
   return out;
 }
 
-std::vector<std::string> Walk(const std::string& root, const std::string& name,
-                              const std::function<bool()>& stop = [] { return false; }) {
+std::vector<std::string> Walk(
+    const std::string& root, const std::string& name,
+    const std::function<bool()>& stop = [] { return false; }) {
   std::vector<std::string> out = {"left over"};
   const int count = FindFiles(root, name, stop, &out);
   EXPECT_EQ(count, static_cast<int>(out.size()));
@@ -122,10 +123,10 @@ TEST_F(SearchWalkTest, EqualsTheTwoPassDefinition) {
   EXPECT_EQ(Walk("C:\\", "tef.exe"), expected);
   // The tree holds what the comparison is meant to cover.
   EXPECT_GT(expected.size(), 40u);
-  const std::vector<std::string> must = {"C:\\Prog\\EXE\\tef.exe", "C:\\Prog\\Sub\\Exe\\TEF.EXE",
+  const std::vector<std::string> must = {"C:\\Prog\\EXE\\tef.exe",    "C:\\Prog\\Sub\\Exe\\TEF.EXE",
                                          "C:\\.hidden\\EXE\\tef.exe", "C:\\both\\tef.exe",
                                          "C:\\Папка\\EXE\\Tef.Exe"_w, "C:\\links\\tef.exe",
-                                         "C:\\dangling\\TEF.exe", "C:\\fifo\\tef.EXE"};
+                                         "C:\\dangling\\TEF.exe",     "C:\\fifo\\tef.EXE"};
   for (const std::string& path : must) {
     EXPECT_NE(std::find(expected.begin(), expected.end(), path), expected.end()) << path;
   }
@@ -142,7 +143,8 @@ TEST_F(SearchWalkTest, StopsBeforeTheNextFolder) {
   ASSERT_EQ(all.size(), 30u);
   for (int allowed : {0, 1, 2, 7, 40}) {
     int asked = 0;
-    const std::vector<std::string> part = Walk("C:\\", "tef.exe", [&] { return ++asked > allowed; });
+    const std::vector<std::string> part =
+        Walk("C:\\", "tef.exe", [&] { return ++asked > allowed; });
     // Each folder entered costs one question; the walk ends at the first
     // "stop" and keeps what the folders before it gave.
     EXPECT_EQ(asked, allowed + 1) << "allowed " << allowed;
@@ -162,11 +164,12 @@ std::vector<std::string> WalkUnprivileged(const std::string& root) {
     close(channel[0]);
     if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(1);
     std::vector<std::string> out;
-    FindFiles(root, "tef.exe", [] { return false; }, &out);
+    FindFiles(
+        root, "tef.exe", [] { return false; }, &out);
     std::string lines;
     for (const std::string& path : out) lines += path + "\n";
-    const bool written = write(channel[1], lines.data(), lines.size()) ==
-                         static_cast<ssize_t>(lines.size());
+    const bool written =
+        write(channel[1], lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
     _exit(written ? 0 : 1);
   }
   close(channel[1]);
@@ -187,8 +190,8 @@ TEST_F(SearchWalkTest, UnreadableFoldersGiveNothing) {
   Touch(c() / "open/EXE/tef.exe");
   Touch(c() / "shut/EXE/tef.exe");
   Touch(c() / "blind/EXE/tef.exe");
-  fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::others_read |
-                                   fs::perms::others_exec);
+  fs::permissions(dir_.path(),
+                  fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(c() / "shut", fs::perms::none);
   // Listed but not searchable: its entries cannot be opened.
   fs::permissions(c() / "blind", fs::perms::owner_all | fs::perms::others_read);

@@ -1,5 +1,7 @@
 // The automatic search as a person meets it: the progress window walking
 // the drives of a TEF_DRIVES table of temporary folders, then the choice.
+#include <gtest/gtest.h>
+
 #include <QButtonGroup>
 #include <QCursor>
 #include <QFontMetrics>
@@ -8,8 +10,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "driver/search_installations.h"
 #include "driver/search_progress.h"
@@ -114,7 +114,7 @@ TEST_F(SearchWindowTest, OffersOnlyValidInstallationsOfRealFixedDrives) {
   UseDrives({{'C', "fixed"}, {'D', "removable"}, {'N', "remote"}});
   WriteInstallation(dir_, "c/Good/Prog");
   WriteInstallation(dir_, "c/Bin", {.program = "Bin/tef.exe"});  // not in EXE
-  WriteInstallation(dir_, "c/A");  // "C:\A": too short a folder
+  WriteInstallation(dir_, "c/A");                                // "C:\A": too short a folder
   WriteInstallation(dir_, "c/Updated", {.edition = "5-2.9.2"});
   WriteInstallation(dir_, "c/NoAlias", {.alias = false});
   WriteInstallation(dir_, "c/Longer", {.edition = "5-2.9.0x"});
@@ -206,9 +206,9 @@ TEST(SearchProgressTest, LayoutAndCursors) {
 TEST(SearchProgressTest, AnimationMakesOneLineBoldInTurn) {
   TFormSearchIsProgress progress(nullptr);
   // Bold lines after each tick; the fourth keeps the third line.
-  const std::vector<std::vector<bool>> ticks = {
-      {true, false, false}, {false, true, false}, {false, false, true},
-      {false, false, true}, {true, false, false}, {false, true, false}};
+  const std::vector<std::vector<bool>> ticks = {{true, false, false}, {false, true, false},
+                                                {false, false, true}, {false, false, true},
+                                                {true, false, false}, {false, true, false}};
   for (std::size_t i = 0; i < ticks.size(); ++i) {
     QMetaObject::invokeMethod(progress.Timer1, "timeout");
     const std::vector<bool> bold = {progress.Label1->font().bold(), progress.Label2->font().bold(),
