@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/config_record.h"
+#include "messages/errors.h"
 #include "messages/out.h"
 #include "package/package_format.h"
 #include "platform/cp1251.h"
@@ -61,14 +62,25 @@ void CheckSetNames(WFile& archive, WRec& rec, int n) {
   if (expect == Expect::kName) ReadEntryRecord(archive, rec, n);
 }
 
-// A product file in the writing: its content goes to target + kPartialSuffix
-// and replaces target only through Commit. Until then target is untouched;
-// a file abandoned by an error is removed.
+// A file in the writing: its content goes to target + kPartialSuffix and
+// replaces target only through Commit. Until then target is untouched; a
+// file abandoned by an error is removed.
 class PartialFile {
  public:
-  explicit PartialFile(std::string target)
+  // The new content starts empty or, given source, as a copy of source.
+  explicit PartialFile(std::string target, const std::string& source = "")
       : target_(std::move(target)), partial_(target_ + kPartialSuffix) {
-    file_.emplace(partial_, ZFileMode::kReplace);
+    if (source.empty()) {
+      file_.emplace(partial_, ZFileMode::kReplace);
+      return;
+    }
+    DCopyFile(source, partial_);  // a failed copy removes what it wrote
+    try {
+      file_.emplace(partial_, ZFileMode::kReadWrite);
+    } catch (const ZError&) {
+      platform::DeleteFile(partial_);
+      throw;
+    }
   }
   ~PartialFile() {
     if (!file_) return;
@@ -77,6 +89,10 @@ class PartialFile {
   }
   PartialFile(const PartialFile&) = delete;
   PartialFile& operator=(const PartialFile&) = delete;
+
+  SFile& File() { return *file_; }
+  // The partial file's name; its content is what was written so far.
+  const std::string& Name() const { return partial_; }
 
   void Append(const char* data, int len) { file_->SWrite(data, len); }
 
@@ -150,12 +166,17 @@ void ApplyUpdate(const std::string& archive_file, const InstallFolders& folders)
     if (!ReadCfg(cfg)) SetError(cfg_file, kMsgNoInstallation);
   }
   MarkCfgUpdated();
-  {
-    SFile cfg(folders.cfg + "cfg.tef", ZFileMode::kReadWrite);
-    WriteCfg(cfg);
+  // The finished record reaches both reference folders first and the
+  // configuration file last, each as a whole new file renamed over the old
+  // one: until that last rename the folder shows an update under way, so a
+  // run stopped anywhere before it can be repeated to the end.
+  PartialFile updated(folders.cfg + "cfg.tef", folders.cfg + "cfg.tef");
+  WriteCfg(updated.File());
+  for (const std::string* etalon : {&folders.rus_etalon, &folders.ukr_etalon}) {
+    PartialFile copy(*etalon + "cfg.tef", updated.Name());
+    copy.Commit();
   }
-  DCopyFile(folders.cfg + "cfg.tef", folders.rus_etalon + "cfg.tef");
-  DCopyFile(folders.cfg + "cfg.tef", folders.ukr_etalon + "cfg.tef");
+  updated.Commit();
 }
 
 }  // namespace tef

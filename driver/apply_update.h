@@ -20,7 +20,9 @@
 //    write never leaves a half-written file where a whole one stood;
 //  - an update stopped half way leaves bit 3 of flag word 0 set and the
 //    edition unchanged, so the folder still validates and a second run
-//    completes the job.
+//    completes the job. The finished record is therefore written last:
+//    the reference copies are replaced first, then the configuration file,
+//    each as a whole new file renamed over the old one.
 // Errors of the record file and the plain files are raised and not caught.
 #ifndef TEF_DRIVER_APPLY_UPDATE_H_
 #define TEF_DRIVER_APPLY_UPDATE_H_
@@ -48,7 +50,8 @@ void ExtractFileSet(WFile& archive, WRec& rec, int n, const std::string& base);
 // The whole update of folders from the archive (a program path): the
 // configuration record read and marked, the sets of the selector written
 // (1 or 2, then 3, 4 below "Rus\", 5 below "ukr\"), the record rewritten for
-// edition 2.9.2, and "cfg.tef" copied into both reference folders.
+// edition 2.9.2 and copied into both reference folders. A reference folder
+// that is missing stops the update with the record still marked.
 void ApplyUpdate(const std::string& archive_file, const InstallFolders& folders);
 
 }  // namespace tef

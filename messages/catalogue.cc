@@ -18,7 +18,7 @@ struct CatalogueEntry {
 };
 
 // Errors are numbered n, warnings n + 1000, questions n + 2000.
-constexpr std::array<CatalogueEntry, 15> kCatalogue = {{
+constexpr std::array<CatalogueEntry, 16> kCatalogue = {{
     {9, "Для файла $ обнаружена запись нулевой длины"_w},
     {10, "Для файла $ задана позиция $ за пределами данных файла"_w},
     {11, "Для файла $ длина записи $ превышает допустимую $"_w},
@@ -38,6 +38,8 @@ constexpr std::array<CatalogueEntry, 15> kCatalogue = {{
     {1601,
      "В НСИ пользователя необходимо удалить позиции, ПО которых содержатся в стандартной "
      "НСИ. Выполнение обновления прекращается#Перечень этих ПО приведен в файле $."_w},
+    // The plain file's question before it replaces an existing file.
+    {2001, "Файл $ уже существует. #Перекрывать ?"_w},
 }};
 
 }  // namespace

@@ -32,6 +32,8 @@ TEST(CreatMsgTest, ProgramCatalogue) {
        "В НСИ пользователя необходимо удалить позиции, ПО которых содержатся "
        "в стандартной НСИ. Выполнение обновления прекращается#Перечень этих ПО "
        "приведен в файле list.txt."_w},
+      // The question before a plain file replaces an existing one (OutSel(name, 1)).
+      {2001, "C:\\A\\f.txt", "Файл C:\\A\\f.txt уже существует. #Перекрывать ?"_w},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(creat_msg(c.values, c.number), c.expected)
