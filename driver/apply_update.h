@@ -35,8 +35,10 @@
 
 namespace tef {
 
-// The suffix of the temporary name a product file is written under.
-inline constexpr char kPartialSuffix[] = ".$$$";
+// The suffix of the temporary name a file is written under. It holds no
+// "$": error texts name the file, and message composition reads "$" as a
+// place for a value.
+inline constexpr char kPartialSuffix[] = ".~part";
 
 // Raised (ZError, number 0) for a folder or file name record the updater
 // refuses; the text names the record and the logical file.

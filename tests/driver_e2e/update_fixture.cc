@@ -146,11 +146,16 @@ void UpdateFixture::WriteArchive(const std::string& host_path,
 std::string UpdateFixture::CraftedPackage(const std::vector<ArchiveEntry>& entries) {
   WriteArchive(dir_.host("c/crafted"), entries);
   const std::string package = dir_.host("crafted_package");
+  PackageOf(dir_.host("c/crafted"), package);
+  return package;
+}
+
+void UpdateFixture::PackageOf(const std::string& archive_host, const std::string& package) {
   {
     const std::string image =
         "\x7F"
         "ELF updater image";
-    HostFile archive(dir_.host("c/crafted"), HostFile::Mode::kRead);
+    HostFile archive(archive_host, HostFile::Mode::kRead);
     const std::uint64_t size = archive.Size();
     HostFile out(package, HostFile::Mode::kReplace);
     out.Write(image.data(), image.size());
@@ -162,11 +167,11 @@ std::string UpdateFixture::CraftedPackage(const std::vector<ArchiveEntry>& entri
     out.Write(reinterpret_cast<const char*>(bytes), kTrailerSize);
     out.Close();
   }
-  fs::remove(dir_.host("c/crafted"));
-  std::string bytes = dir_.ReadFile("crafted_package");
+  fs::remove(archive_host);
+  const std::string relative = fs::relative(package, dir_.path()).string();
+  std::string bytes = dir_.ReadFile(relative);
   Reseal(&bytes);
-  dir_.WriteFile("crafted_package", bytes);
-  return package;
+  dir_.WriteFile(relative, bytes);
 }
 
 void UpdateFixture::RunFlow(walk::ScreenScript& script, const std::string& package) {

@@ -49,6 +49,9 @@ class UpdateFixture : public ::testing::Test {
   // the host path; and a package carrying it.
   void WriteArchive(const std::string& host_path, const std::vector<ArchiveEntry>& entries);
   std::string CraftedPackage(const std::vector<ArchiveEntry>& entries);
+  // A package carrying the archive bytes at archive_host (removed after),
+  // written to the host path package.
+  void PackageOf(const std::string& archive_host, const std::string& package);
 
   // Shows the licence dialog over package and runs the event loop with the
   // script until the dialog closes; the dialog is destroyed afterwards.

@@ -142,7 +142,7 @@ TEST_F(UpdateFlowTest, FolderDialogCancelledEmptiesTheEditBoxAndChosenFolderFill
   EXPECT_TRUE(presenter_.shown().empty());
 }
 
-TEST_F(UpdateFlowTest, MissingReferenceFolderStopsBefore1600WithTheRecordUpdated) {
+TEST_F(UpdateFlowTest, MissingReferenceFolderStopsBefore1600AndTheRunAfterItIsMadeCompletes) {
   MakeInstallation("5-2.9.1", 0);
   fs::remove(dir_.host("c/inst/Ukr/Etalon"));
   const std::string package = BuildPackage();
@@ -155,10 +155,22 @@ TEST_F(UpdateFlowTest, MissingReferenceFolderStopsBefore1600WithTheRecordUpdated
   EXPECT_TRUE(presenter_.shown().empty());
   ASSERT_EQ(error_reports_.size(), 1u);
   EXPECT_NE(error_reports_[0].find("Etalon"), std::string::npos) << error_reports_[0];
+  // Every product file is new; the record still shows the update under way.
   Tree expected = ExpectedInstallation("5-2.9.1", 0);
   expected.erase("Ukr/Etalon/cfg.tef");
+  std::string marked = CfgFile("5-2.9.1", 0);
+  Put32(&marked, 0, 0x189);
+  expected["Cfg/cfg.tef"] = marked;
   EXPECT_EQ(Installation(), expected);
   EXPECT_FALSE(ScratchExists());
+
+  fs::create_directory(dir_.host("c/inst/Ukr/Etalon"));
+  ScreenScript again;
+  again.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); })
+      .Then("fUpg", TypeAndClick("C:\\inst", "uYes"));
+  RunFlow(again, package);
+  EXPECT_EQ(Messages(), std::vector<std::string>{Composed(1600)});
+  EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.1", 0));
 }
 
 TEST_F(UpdateFlowTest, HostileArchiveNameIsRefusedBeforeAnythingIsWritten) {

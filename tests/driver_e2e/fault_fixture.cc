@@ -1,0 +1,279 @@
+#include "tests/driver_e2e/fault_fixture.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "driver/apply_update.h"
+#include "driver/check_folder.h"
+#include "driver/error_report.h"
+#include "driver/main_window.h"
+#include "driver/scratch.h"
+#include "driver/unpack_package.h"
+#include "messages/out.h"
+#include "platform/cp1251.h"
+#include "tests/driver/package_fixture.h"
+
+namespace tef::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SilentView : public UnpackView {
+ public:
+  void SetLst(const std::string&) override {}
+  void SetLDop(const std::string&) override {}
+  void SetPbVisible(bool) override {}
+  void SetPbMaximum(std::uint64_t) override {}
+  void SetPbPosition(std::uint64_t) override {}
+  void HidePanUnpk() override {}
+  void Repaint() override {}
+};
+
+void LimitFileSize(rlim_t bytes) {
+  rlimit limit;
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// The child's side: the update as the two windows run it. The report is
+// "1" or "0" (message 1600 reached or not), then each text shown, every
+// one ended by a NUL.
+std::string UpdateAsTheWindowsDo(const std::string& package, const std::optional<rlim_t>& limit,
+                                 bool limit_at_apply, const std::function<void()>& before_apply) {
+  RecordingPresenter presenter;
+  std::vector<std::string> reports;
+  bool completed = false;
+  UnpackState state;
+  try {
+    if (limit && !limit_at_apply) LimitFileSize(*limit);
+    SilentView view;
+    if (UnpackPackage(package, view, &state) == 0) {
+      if (before_apply) before_apply();
+      if (limit && limit_at_apply) LimitFileSize(*limit);
+      InstallFolders folders;
+      std::string version;
+      if (CheckFolder("C:\\inst", &folders, &version) != 0) {
+        OutErr("", kMsgNoInstallation);
+      } else {
+        ApplyUpdate(state.scratch_folder + "\\" + kArchiveName, folders);
+        OutWar("", kMsgUpdated);
+        completed = true;
+      }
+    }
+  } catch (const std::exception& error) {
+    reports.push_back(ErrorReportText(error));
+  }
+  LimitFileSize(RLIM_INFINITY);
+  // At exit, as the licence dialog goes.
+  try {
+    if (state.scratch_created) RemoveScratch(state.scratch_letter);
+  } catch (const std::exception& error) {
+    reports.push_back(ErrorReportText(error));
+  }
+  std::string report = completed ? "1" : "0";
+  for (const Message& message : presenter.shown()) report += Cp1251ToUtf8(message.text) + '\0';
+  for (const std::string& text : reports) report += Cp1251ToUtf8(text) + '\0';
+  return report;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+std::string FaultFixture::Outcome::Shown() const {
+  std::string all;
+  for (const std::string& text : shown) all += "[" + text + "] ";
+  return all;
+}
+
+void FaultFixture::SetUp() {
+  UpdateFixture::SetUp();
+  dir_.WriteFile("c/outside/keep", "beside the installation");
+}
+
+std::vector<ArchiveEntry> FaultFixture::UsualEntries() {
+  std::mt19937 random(7);
+  std::string program(25000, '\0');
+  for (char& c : program) c = static_cast<char>(random());
+  return {{1, "EXE", "tef.exe", program},          {2, "EXE", "tef.exe", "program two"},
+          {2, "EXE", "net.dll", "network part"},   {3, "Doc", "readme.txt", "new readme"},
+          {3, "Cfg", "forms.tef", "forms"},        {4, "LBN", "a.lbn", std::string(30000, 'a')},
+          {5, "LBN", "b.lbn", "b"}};
+}
+
+std::vector<ArchiveEntry> FaultFixture::TinyEntries() {
+  return {{1, "EXE", "tef.exe", "new program"},
+          {3, "Doc", "readme.txt", "new readme"},
+          {4, "LBN", "a.lbn", "new a"},
+          {5, "LBN", "b.lbn", "b"}};
+}
+
+std::vector<ArchiveEntry> FaultFixture::ManyEntries() {
+  std::mt19937 random(3);
+  const struct {
+    int set;
+    const char* folder;
+  } places[] = {{1, "EXE"}, {3, "Doc"}, {4, "LBN"}, {5, "LBN"}};
+  std::vector<ArchiveEntry> entries = UsualEntries();
+  for (int i = 0; i < 150; ++i) {
+    std::string content;
+    while (content.size() < 10000 + random() % 50000) {
+      content += std::to_string(random()) + " record " + std::to_string(i) + "\r\n";
+    }
+    const auto& place = places[i % 4];
+    entries.push_back({place.set, place.folder, "f" + std::to_string(i) + ".dat", content});
+  }
+  return entries;
+}
+
+std::string FaultFixture::Prepare(const std::vector<ArchiveEntry>& entries) {
+  fs::remove_all(dir_.host("c/inst"));
+  fs::remove_all(dir_.host("c/") + kScratchName);
+  MakeInstallation("5-2.9.0", 0);
+  const std::string package = CraftedPackage(entries);
+  expected_ = ExpectedAfter(entries);
+  outside_ = Outside();
+  return package;
+}
+
+Tree FaultFixture::ExpectedAfter(const std::vector<ArchiveEntry>& entries) const {
+  Tree tree = initial_;
+  for (const ArchiveEntry& entry : entries) {
+    if (entry.set == 2) continue;  // selector 0 takes set 1
+    const std::string prefix = entry.set == 4 ? "Rus/" : entry.set == 5 ? "Ukr/" : "";
+    tree[prefix + entry.folder + "/" + entry.name] = entry.content;
+  }
+  const std::string cfg = UpdatedCfgFile("5-2.9.0", 0);
+  tree["Cfg/cfg.tef"] = cfg;
+  tree["Rus/Etalon/cfg.tef"] = cfg;
+  tree["Ukr/Etalon/cfg.tef"] = cfg;
+  return tree;
+}
+
+void FaultFixture::ResetInstallation() {
+  fs::remove_all(dir_.host("c/inst"));
+  fs::remove_all(dir_.host("c/") + kScratchName);
+  MakeInstallation("5-2.9.0", 0);
+  outside_ = Outside();
+}
+
+FaultFixture::Outcome FaultFixture::RunChild(const std::string& package) {
+  return RunChild(package, Fault{});
+}
+
+FaultFixture::Outcome FaultFixture::RunChild(const std::string& package, const Fault& fault) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe: " << errno;
+    return {};
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const std::string report =
+        UpdateAsTheWindowsDo(package, fault.file_size_limit, fault.phase == Phase::kApply,
+                             fault.before_apply);
+    for (std::size_t at = 0; at < report.size();) {
+      const ssize_t n = ::write(fds[1], report.data() + at, report.size() - at);
+      if (n <= 0) ::_exit(2);
+      at += static_cast<std::size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  if (fault.kill_after) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(*fault.kill_after));
+    ::kill(pid, SIGKILL);
+  }
+  std::string report;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    report.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  Outcome outcome;
+  outcome.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  if (!outcome.killed) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  }
+  if (report.empty()) return outcome;
+  outcome.completed = report[0] == '1';
+  for (std::size_t at = 1; at < report.size();) {
+    const std::size_t end = report.find('\0', at);
+    outcome.shown.push_back(report.substr(at, end - at));
+    at = end + 1;
+  }
+  return outcome;
+}
+
+std::string FaultFixture::Marked(const std::string& cfg) {
+  std::string marked = cfg;
+  Put32(&marked, 0, Get32(cfg, 0) | 0x8);
+  return marked;
+}
+
+void FaultFixture::ExpectNothingLost(bool after_kill) const {
+  const Tree now = Installation();
+  const std::string& cfg_before = initial_.at("Cfg/cfg.tef");
+  const std::string& cfg_after = expected_.at("Cfg/cfg.tef");
+  for (const auto& [path, bytes] : now) {
+    if (EndsWith(path, kPartialSuffix)) {
+      EXPECT_TRUE(after_kill) << path << " left behind";
+      continue;
+    }
+    if (path == "Cfg/cfg.tef") {
+      EXPECT_TRUE(bytes == cfg_before || bytes == Marked(cfg_before) || bytes == cfg_after)
+          << "the configuration record is neither as before, marked, nor updated";
+      continue;
+    }
+    const bool old_whole = initial_.count(path) != 0 && initial_.at(path) == bytes;
+    const bool new_whole = expected_.count(path) != 0 && expected_.at(path) == bytes;
+    EXPECT_TRUE(old_whole || new_whole) << path << " is neither the old nor the new file";
+  }
+  for (const auto& [path, bytes] : initial_) EXPECT_TRUE(now.count(path) != 0) << path << " lost";
+  // The record says "updated" only when everything else is.
+  if (now.count("Cfg/cfg.tef") != 0 && now.at("Cfg/cfg.tef") == cfg_after) {
+    EXPECT_EQ(now, expected_) << "the record is updated before the installation is";
+  }
+  EXPECT_EQ(Outside(), outside_) << "something outside the installation changed";
+}
+
+Tree FaultFixture::Outside() const {
+  Tree tree;
+  const fs::path inst = dir_.host("c/inst");
+  const fs::path scratch = dir_.host("c/") + kScratchName;
+  for (auto it = fs::recursive_directory_iterator(dir_.path()); it != fs::end(it); ++it) {
+    const fs::path& path = it->path();
+    if (path == inst || path == scratch) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    const std::string relative = fs::relative(path, dir_.path()).string();
+    if (it->is_symlink()) {
+      tree[relative] = "->" + fs::read_symlink(path).string();
+    } else if (it->is_directory()) {
+      tree[relative] = "<dir>";
+    } else {
+      tree[relative] = dir_.ReadFile(relative);
+    }
+  }
+  return tree;
+}
+
+}  // namespace tef::testing
