@@ -59,6 +59,7 @@ TEST_F(KillTest, KilledAnywhereLosesNothingAndTheNextRunGivesTheUninterruptedRes
                            : std::uniform_real_distribution<double>(unpack_seconds,
                                                                     whole_seconds)(random);
     const Outcome killed = RunChild(package, fault);
+    std::cerr << "DEBUG " << unpack_seconds << " " << whole_seconds << " " << *fault.kill_after << " " << Stage(killed) << "\n";
     ++stages[Stage(killed)];
     ExpectNothingLost(/*after_kill=*/true);
 
