@@ -2,10 +2,12 @@
 // `find ROOT -xdev -iname tef.exe` over the same tree, both timed in each
 // iteration (the counter "ratio" is walk time over find time, wall clock).
 //
-// The tree: about 200,000 folders and 1,000,000 empty files, a tenth of the
-// folders with Cyrillic names, and six installations hidden in it. It is
-// made on first use below the temporary folder and removed at exit; with
-// TEF_BENCH_KEEP_TREE set it is kept and reused by the next run.
+// The tree, at three sizes (the argument is the first level's fan-out): 20,
+// 60 or 200 thousand leaf folders each holding five empty files, a tenth of
+// the folders with Cyrillic names, and six installations hidden in it. Each
+// is made below the temporary folder when its run starts and removed when
+// it ends; with TEF_BENCH_KEEP_TREE set it is kept and reused by the next
+// run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -29,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFanOut[] = {50, 40, 100};  // folders per level
+constexpr int kLowerFanOut[] = {40, 100};  // folders per level below the first
 constexpr int kFilesPerLeaf = 5;
 constexpr int kInstallations = 6;
 constexpr char kCompleteMark[] = ".complete";
@@ -51,12 +53,17 @@ std::string FolderName(int index) {
   return (index % 10 == 3 ? "Папка" : "dir") + std::to_string(index);
 }
 
-void Build(int fd, int level, int* leaf) {
-  if (level == std::size(kFanOut)) {
+int LeafCount(int top) { return top * kLowerFanOut[0] * kLowerFanOut[1]; }
+
+// Leaves between two installations.
+int InstallationStep(int top) { return LeafCount(top) / kInstallations; }
+
+void Build(int fd, int top, std::size_t level, int* leaf) {
+  if (level == std::size(kLowerFanOut) + 1) {
     for (int f = 0; f < kFilesPerLeaf; ++f) MakeFile(fd, "file" + std::to_string(f) + ".dat");
-    // Every 33,333rd leaf holds an installation; one with a mixed-case
-    // program folder.
-    if (++*leaf % 33333 == 0) {
+    // Every InstallationStep-th leaf holds an installation; every other one
+    // with a mixed-case program folder.
+    if (++*leaf % InstallationStep(top) == 0) {
       const int prog = MakeFolder(fd, "Prog");
       const int exe = MakeFolder(prog, *leaf % 2 == 0 ? "EXE" : "Exe");
       MakeFile(exe, *leaf % 2 == 0 ? "tef.exe" : "TEF.EXE");
@@ -65,21 +72,24 @@ void Build(int fd, int level, int* leaf) {
     }
     return;
   }
-  for (int i = 0; i < kFanOut[level]; ++i) {
+  const int fan_out = level == 0 ? top : kLowerFanOut[level - 1];
+  for (int i = 0; i < fan_out; ++i) {
     const int child = MakeFolder(fd, FolderName(i));
-    Build(child, level + 1, leaf);
+    Build(child, top, level + 1, leaf);
     close(child);
   }
 }
 
 struct BenchTree {
-  BenchTree() : root((fs::temp_directory_path() / "tef_search_bench").string()) {
+  explicit BenchTree(int top)
+      : root((fs::temp_directory_path() / ("tef_search_bench_" + std::to_string(top))).string()),
+        installations(LeafCount(top) / InstallationStep(top)) {
     if (!fs::exists(fs::path(root) / kCompleteMark)) {
       fs::remove_all(root);
       fs::create_directories(root);
       const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       int leaf = 0;
-      Build(fd, 0, &leaf);
+      Build(fd, top, 0, &leaf);
       MakeFile(fd, kCompleteMark);
       close(fd);
     }
@@ -90,12 +100,8 @@ struct BenchTree {
     if (std::getenv("TEF_BENCH_KEEP_TREE") == nullptr) fs::remove_all(root);
   }
   std::string root;
+  int installations;
 };
-
-const BenchTree& Tree() {
-  static const BenchTree tree;
-  return tree;
-}
 
 // Runs find over the tree, its output to /dev/null.
 void RunFind(const std::string& root) {
@@ -128,10 +134,10 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 }
 
 void BM_SearchAgainstFind(benchmark::State& state) {
-  const BenchTree& tree = Tree();
+  const BenchTree tree(static_cast<int>(state.range(0)));
   // Both read the tree from the cache.
   RunFind(tree.root);
-  if (Search() != kInstallations) state.SkipWithError("the walk missed installations");
+  if (Search() != tree.installations) state.SkipWithError("the walk missed installations");
   double search_seconds = 0;
   double find_seconds = 0;
   for (auto _ : state) {
@@ -147,7 +153,12 @@ void BM_SearchAgainstFind(benchmark::State& state) {
   state.counters["find_s"] = benchmark::Counter(find_seconds, benchmark::Counter::kAvgIterations);
   state.counters["ratio"] = search_seconds / find_seconds;
 }
-BENCHMARK(BM_SearchAgainstFind)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchAgainstFind)
+    ->Arg(5)
+    ->Arg(15)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 

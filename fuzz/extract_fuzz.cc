@@ -4,17 +4,20 @@
 // Input: the update archive. File sets 1 to 5 are written in turn below
 // C:\inst\ (folders EXE, Doc and LBN exist there), stopping at the first
 // error as the update does. Whatever the archive holds, nothing may be
-// written outside C:\inst\, and no partial file may be left behind.
+// written outside C:\inst\, and no partial file may be left behind (a file
+// with the partial suffix is one only when the archive names no such file).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "driver/apply_update.h"
 #include "fuzz/fuzz_env.h"
 #include "messages/errors.h"
 #include "package/package_format.h"
+#include "platform/cp1251.h"
 #include "recfile/wfile.h"
 
 namespace tef::fuzz {
@@ -26,7 +29,7 @@ constexpr char kArchive[] = "archive";
 constexpr char kInstall[] = "inst";
 constexpr const char* kFolders[] = {"EXE", "Doc", "LBN"};
 
-void CheckFolder() {
+void CheckFolder(std::string_view archive) {
   const fs::path root(HostPath(""));
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
@@ -34,8 +37,11 @@ void CheckFolder() {
     const fs::path relative = it->path().lexically_relative(root);
     const std::string top = relative.begin()->string();
     if (top != kArchive && top != kInstall) __builtin_trap();  // written outside
-    const std::string name = it->path().filename().string();
-    if (name.ends_with(kPartialSuffix)) __builtin_trap();  // left behind
+    std::string name;
+    if (!Utf8ToCp1251(it->path().filename().string(), &name)) __builtin_trap();
+    if (name.ends_with(kPartialSuffix) && archive.find(name) == std::string_view::npos) {
+      __builtin_trap();  // left behind
+    }
   }
   if (ec) __builtin_trap();
 }
@@ -56,7 +62,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     // A damaged archive or a refused name: the update stops, as documented.
   } catch (const TZExcept&) {
   }
-  CheckFolder();
+  CheckFolder(std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 }  // namespace

@@ -1,15 +1,17 @@
 #include "tests/driver_e2e/fault_fixture.h"
 
 #include <fcntl.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <random>
-#include <thread>
+#include <sstream>
 
 #include "driver/apply_update.h"
 #include "driver/check_folder.h"
@@ -44,21 +46,43 @@ void LimitFileSize(rlim_t bytes) {
   setrlimit(RLIMIT_FSIZE, &limit);
 }
 
+void KillSelf(int) { ::kill(::getpid(), SIGKILL); }
+
+// Sends this process SIGKILL after seconds.
+void ArmKill(double seconds) {
+  std::signal(SIGALRM, KillSelf);
+  itimerval timer{};
+  timer.it_value.tv_sec = static_cast<time_t>(seconds);
+  // At least 1 µs (0 would disarm), at most 999999.
+  timer.it_value.tv_usec = std::clamp<suseconds_t>(
+      static_cast<suseconds_t>((seconds - timer.it_value.tv_sec) * 1e6), 1, 999999);
+  setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The child's side: the update as the two windows run it. The report is
-// "1" or "0" (message 1600 reached or not), then each text shown, every
-// one ended by a NUL.
-std::string UpdateAsTheWindowsDo(const std::string& package, const std::optional<rlim_t>& limit,
-                                 bool limit_at_apply, const std::function<void()>& before_apply) {
+// "1" or "0" (message 1600 reached or not), the unpacking's and the whole
+// run's seconds, a line break, then each text shown, every one ended by a
+// NUL.
+std::string UpdateAsTheWindowsDo(const std::string& package, const FaultFixture::Fault& fault) {
   RecordingPresenter presenter;
   std::vector<std::string> reports;
   bool completed = false;
+  double unpack_seconds = 0;
   UnpackState state;
+  const auto start = std::chrono::steady_clock::now();
+  if (fault.kill_after) ArmKill(*fault.kill_after);
+  const bool limit_at_apply = fault.phase == FaultFixture::Phase::kApply;
   try {
-    if (limit && !limit_at_apply) LimitFileSize(*limit);
+    if (fault.file_size_limit && !limit_at_apply) LimitFileSize(*fault.file_size_limit);
     SilentView view;
     if (UnpackPackage(package, view, &state) == 0) {
-      if (before_apply) before_apply();
-      if (limit && limit_at_apply) LimitFileSize(*limit);
+      unpack_seconds = SecondsSince(start);
+      if (fault.before_apply) fault.before_apply();
+      if (fault.file_size_limit && limit_at_apply) LimitFileSize(*fault.file_size_limit);
       InstallFolders folders;
       std::string version;
       if (CheckFolder("C:\\inst", &folders, &version) != 0) {
@@ -79,7 +103,8 @@ std::string UpdateAsTheWindowsDo(const std::string& package, const std::optional
   } catch (const std::exception& error) {
     reports.push_back(ErrorReportText(error));
   }
-  std::string report = completed ? "1" : "0";
+  std::string report = std::string(completed ? "1 " : "0 ") + std::to_string(unpack_seconds) + " " +
+                       std::to_string(SecondsSince(start)) + "\n";
   for (const Message& message : presenter.shown()) report += Cp1251ToUtf8(message.text) + '\0';
   for (const std::string& text : reports) report += Cp1251ToUtf8(text) + '\0';
   return report;
@@ -106,9 +131,12 @@ std::vector<ArchiveEntry> FaultFixture::UsualEntries() {
   std::mt19937 random(7);
   std::string program(25000, '\0');
   for (char& c : program) c = static_cast<char>(random());
-  return {{1, "EXE", "tef.exe", program},          {2, "EXE", "tef.exe", "program two"},
-          {2, "EXE", "net.dll", "network part"},   {3, "Doc", "readme.txt", "new readme"},
-          {3, "Cfg", "forms.tef", "forms"},        {4, "LBN", "a.lbn", std::string(30000, 'a')},
+  return {{1, "EXE", "tef.exe", program},
+          {2, "EXE", "tef.exe", "program two"},
+          {2, "EXE", "net.dll", "network part"},
+          {3, "Doc", "readme.txt", "new readme"},
+          {3, "Cfg", "forms.tef", "forms"},
+          {4, "LBN", "a.lbn", std::string(30000, 'a')},
           {5, "LBN", "b.lbn", "b"}};
 }
 
@@ -182,9 +210,7 @@ FaultFixture::Outcome FaultFixture::RunChild(const std::string& package, const F
   if (pid == 0) {
     ::close(fds[0]);
     std::signal(SIGXFSZ, SIG_IGN);
-    const std::string report =
-        UpdateAsTheWindowsDo(package, fault.file_size_limit, fault.phase == Phase::kApply,
-                             fault.before_apply);
+    const std::string report = UpdateAsTheWindowsDo(package, fault);
     for (std::size_t at = 0; at < report.size();) {
       const ssize_t n = ::write(fds[1], report.data() + at, report.size() - at);
       if (n <= 0) ::_exit(2);
@@ -193,10 +219,6 @@ FaultFixture::Outcome FaultFixture::RunChild(const std::string& package, const F
     ::_exit(0);
   }
   ::close(fds[1]);
-  if (fault.kill_after) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(*fault.kill_after));
-    ::kill(pid, SIGKILL);
-  }
   std::string report;
   char buffer[4096];
   for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
@@ -213,8 +235,11 @@ FaultFixture::Outcome FaultFixture::RunChild(const std::string& package, const F
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
   }
   if (report.empty()) return outcome;
-  outcome.completed = report[0] == '1';
-  for (std::size_t at = 1; at < report.size();) {
+  std::istringstream head(report.substr(0, report.find('\n')));
+  int completed = 0;
+  head >> completed >> outcome.unpack_seconds >> outcome.seconds;
+  outcome.completed = completed == 1;
+  for (std::size_t at = report.find('\n') + 1; at < report.size();) {
     const std::size_t end = report.find('\0', at);
     outcome.shown.push_back(report.substr(at, end - at));
     at = end + 1;

@@ -18,7 +18,7 @@
 namespace tef::testing {
 
 class FaultFixture : public UpdateFixture {
- protected:
+ public:
   // Where a file size limit starts to hold.
   enum class Phase { kUnpack, kApply };
 
@@ -27,18 +27,24 @@ class FaultFixture : public UpdateFixture {
     Phase phase = Phase::kUnpack;
     // Runs in the child after unpacking, before the folder check.
     std::function<void()> before_apply;
-    // SIGKILL after this many seconds (the child may finish first).
+    // SIGKILL this many seconds after the child starts the update (it may
+    // finish first). The child's own timer sends it, so the time the fork
+    // takes does not count.
     std::optional<double> kill_after;
   };
 
   struct Outcome {
     bool completed = false;  // message 1600 reached
     bool killed = false;
+    // Seconds the child took to unpack and in all (not known when killed).
+    double unpack_seconds = 0;
+    double seconds = 0;
     // UTF-8 texts of the messages and error reports the run showed.
     std::vector<std::string> shown;
     std::string Shown() const;
   };
 
+ protected:
   void SetUp() override;
 
   // The file sets of the usual package: a program of several pieces,

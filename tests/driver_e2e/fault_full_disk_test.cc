@@ -44,8 +44,8 @@ TEST_F(FullDiskTest, StopsLosingNothingAndTheNextRunCompletes) {
     const Outcome stopped = RunChild(package, fault);
     EXPECT_FALSE(stopped.completed) << c.where;
     ASSERT_EQ(stopped.shown.size(), 1u) << c.where << ": " << stopped.Shown();
-    EXPECT_NE(stopped.shown[0].find(c.named), std::string::npos) << c.where << ": "
-                                                                   << stopped.Shown();
+    EXPECT_NE(stopped.shown[0].find(c.named), std::string::npos)
+        << c.where << ": " << stopped.Shown();
     EXPECT_FALSE(ScratchExists()) << c.where;
     ExpectNothingLost();
 

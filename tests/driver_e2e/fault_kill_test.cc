@@ -3,9 +3,7 @@
 // cleanup of its own runs. The next run must give the installation an
 // uninterrupted run gives.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <iostream>
 #include <map>
 #include <random>
@@ -20,7 +18,7 @@ class KillTest : public FaultFixture {
   // Where a killed run stood, read from what it left.
   std::string Stage(const Outcome& outcome) const {
     if (!outcome.killed) return "finished before the kill";
-    const std::string& cfg = Installation().at("Cfg/cfg.tef");
+    const std::string cfg = Installation().at("Cfg/cfg.tef");
     if (cfg == initial_.at("Cfg/cfg.tef")) return "unpacking";
     if (cfg == Marked(initial_.at("Cfg/cfg.tef"))) return "updating";
     return "removing the scratch folder, the update done";
@@ -29,37 +27,26 @@ class KillTest : public FaultFixture {
 
 TEST_F(KillTest, KilledAnywhereLosesNothingAndTheNextRunGivesTheUninterruptedResult) {
   const std::string package = Prepare(ManyEntries());
-  auto seconds_of = [&](const Fault& fault, Outcome* outcome) {
-    const auto start = std::chrono::steady_clock::now();
-    *outcome = RunChild(package, fault);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  };
-  // The first run warms the caches and gives the uninterrupted result.
-  Outcome whole;
-  seconds_of({}, &whole);
+  // The first run warms the caches; the second gives the uninterrupted
+  // result and its times.
+  ASSERT_TRUE(RunChild(package).completed);
+  ResetInstallation();
+  const Outcome whole = RunChild(package);
   ASSERT_TRUE(whole.completed) << whole.Shown();
   const Tree uninterrupted = Installation();
   ASSERT_EQ(uninterrupted, expected_);
-  // Half the kills fall into the unpacking, half into the update.
-  ResetInstallation();
-  Outcome unpacked;
-  Fault unpack_only;
-  unpack_only.before_apply = [] { ::_exit(0); };
-  const double unpack_seconds = seconds_of(unpack_only, &unpacked);
-  ResetInstallation();
-  const double whole_seconds = seconds_of({}, &whole);
 
   std::map<std::string, int> stages;
-  for (unsigned seed = 1; seed <= 12; ++seed) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
     ResetInstallation();
     std::mt19937 random(seed);
     Fault fault;
-    fault.kill_after = seed % 2 != 0
-                           ? std::uniform_real_distribution<double>(0, unpack_seconds)(random)
-                           : std::uniform_real_distribution<double>(unpack_seconds,
-                                                                    whole_seconds)(random);
+    // Half the kills fall into the unpacking, half after it.
+    fault.kill_after =
+        seed % 2 != 0
+            ? std::uniform_real_distribution<double>(0, whole.unpack_seconds)(random)
+            : std::uniform_real_distribution<double>(whole.unpack_seconds, whole.seconds)(random);
     const Outcome killed = RunChild(package, fault);
-    std::cerr << "DEBUG " << unpack_seconds << " " << whole_seconds << " " << *fault.kill_after << " " << Stage(killed) << "\n";
     ++stages[Stage(killed)];
     ExpectNothingLost(/*after_kill=*/true);
 
