@@ -41,9 +41,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
       PutFile("in.txt", reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   const std::string records = ProgramPath("out.rec");
   WRec small(kSmallBuffer);
-  const bool failed =
-      ReorgFile(text_name, records, (options & 4) != 0 ? &small : nullptr, (options & 1) != 0,
-                (options & 2) != 0);
+  const bool failed = ReorgFile(text_name, records, (options & 4) != 0 ? &small : nullptr,
+                                (options & 1) != 0, (options & 2) != 0);
   // The work files go on every path out.
   if (platform::FileExists(ProgramPath("Vrm")) || platform::FileExists(ProgramPath("LsDa"))) {
     __builtin_trap();
