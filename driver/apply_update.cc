@@ -1,7 +1,9 @@
 #include "driver/apply_update.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "driver/config_record.h"
@@ -27,6 +29,17 @@ std::vector<FileSet> SetsFor(int selector) {
   return {{selector == 0 ? 1 : 2, ""}, {3, ""}, {4, "Rus\\"}, {5, "ukr\\"}};
 }
 
+// True when name ends in the temporary suffix (in any letter case): such a
+// product file would collide with the temporary name of its neighbour.
+bool HasPartialSuffix(const std::string& name) {
+  const std::string_view suffix = kPartialSuffix;
+  if (name.size() < suffix.size()) return false;
+  const std::string_view tail = std::string_view(name).substr(name.size() - suffix.size());
+  return std::equal(tail.begin(), tail.end(), suffix.begin(), [](char a, char b) {
+    return Cp1251Upper(static_cast<unsigned char>(a)) == Cp1251Upper(static_cast<unsigned char>(b));
+  });
+}
+
 // The name a folder or name record carries; raises for a record that is no
 // text record or whose name the updater refuses.
 std::string RecordName(const WRec& rec, int n, bool strip_blanks) {
@@ -34,7 +47,8 @@ std::string RecordName(const WRec& rec, int n, bool strip_blanks) {
   if (strip_blanks) name.erase(name.find_last_not_of(' ') + 1);
   // "#" would make the file layer read the path as an alias reference.
   if (rec.Type != kNameRecordType || !platform::IsValidProgramName(name) ||
-      name.find('#') != std::string::npos || name.find_first_not_of(' ') == std::string::npos) {
+      name.find('#') != std::string::npos || name.find_first_not_of(' ') == std::string::npos ||
+      HasPartialSuffix(name)) {
     SetError(RefusedNameText(name, n), 0);
   }
   return name;

@@ -4,8 +4,8 @@
 // Input: the update archive. File sets 1 to 5 are written in turn below
 // C:\inst\ (folders EXE, Doc and LBN exist there), stopping at the first
 // error as the update does. Whatever the archive holds, nothing may be
-// written outside C:\inst\, and no partial file may be left behind (a file
-// with the partial suffix is one only when the archive names no such file).
+// written outside C:\inst\, and no partial file may be left behind (the
+// update refuses archive names that carry the partial suffix).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -29,7 +29,7 @@ constexpr char kArchive[] = "archive";
 constexpr char kInstall[] = "inst";
 constexpr const char* kFolders[] = {"EXE", "Doc", "LBN"};
 
-void CheckFolder(std::string_view archive) {
+void CheckFolder() {
   const fs::path root(HostPath(""));
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
@@ -39,9 +39,7 @@ void CheckFolder(std::string_view archive) {
     if (top != kArchive && top != kInstall) __builtin_trap();  // written outside
     std::string name;
     if (!Utf8ToCp1251(it->path().filename().string(), &name)) __builtin_trap();
-    if (name.ends_with(kPartialSuffix) && archive.find(name) == std::string_view::npos) {
-      __builtin_trap();  // left behind
-    }
+    if (name.ends_with(kPartialSuffix)) __builtin_trap();  // left behind
   }
   if (ec) __builtin_trap();
 }
@@ -62,7 +60,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
     // A damaged archive or a refused name: the update stops, as documented.
   } catch (const TZExcept&) {
   }
-  CheckFolder(std::string_view(reinterpret_cast<const char*>(data), size));
+  CheckFolder();
 }
 
 }  // namespace

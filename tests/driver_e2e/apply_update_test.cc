@@ -95,7 +95,9 @@ TEST_F(ApplyUpdateTest, NameRecordLosesItsTrailingBlanksAndEmptySetsWriteNothing
 
 TEST_F(ApplyUpdateTest, RefusedNamesStopTheUpdateBeforeAnythingIsWritten) {
   const std::string refused[] = {"..",  ".",  "a\\b", "a/b", "c:x", std::string("a\0b", 3),
-                                 "x#y", "   "};
+                                 "x#y", "   ",
+                                 // would collide with the temporary name of "tef"
+                                 "tef.~part", "TEF.~PART"};
   for (const std::string& name : refused) {
     for (const bool as_folder : {true, false}) {
       fs::remove_all(dir_.host("c"));
