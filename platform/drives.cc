@@ -58,8 +58,8 @@ std::mutex table_mutex;
 std::shared_ptr<const DriveTable> table;
 
 std::shared_ptr<const DriveTable> BuildTable() {
-  if (const char* spec = std::getenv("TEF_DRIVES")) {
-    return std::make_shared<const DriveTable>(ParseDriveSpec(spec));
+  if (const char* table_text = std::getenv("TEF_DRIVES")) {
+    return std::make_shared<const DriveTable>(ParseDriveSpec(table_text));
   }
   return std::make_shared<const DriveTable>(
       DriveTableFromMountInfo("/proc/self/mountinfo", "/sys"));
@@ -123,16 +123,16 @@ const Drive* DriveTable::RealDriveOfHostPath(std::string_view host_path,
   return Lookup(host_path, rest, false);
 }
 
-DriveTable ParseDriveSpec(std::string_view spec) {
+DriveTable ParseDriveSpec(std::string_view table_text) {
   std::vector<Drive> drives;
-  while (!spec.empty()) {
-    const std::size_t end = std::min(spec.find(';'), spec.size());
+  while (!table_text.empty()) {
+    const std::size_t end = std::min(table_text.find(';'), table_text.size());
     Drive drive;
-    const bool parsed = ParseEntry(spec.substr(0, end), &drive);
+    const bool parsed = ParseEntry(table_text.substr(0, end), &drive);
     const bool taken = std::any_of(drives.begin(), drives.end(),
                                    [&drive](const Drive& d) { return d.letter == drive.letter; });
     if (parsed && !taken) drives.push_back(std::move(drive));
-    spec.remove_prefix(std::min(end + 1, spec.size()));
+    table_text.remove_prefix(std::min(end + 1, table_text.size()));
   }
   return DriveTable(std::move(drives));
 }

@@ -84,7 +84,7 @@ class DriveTable {
 bool RootHolds(std::string_view root, std::string_view host_path, std::string_view* rest);
 
 // Parses a TEF_DRIVES text.
-DriveTable ParseDriveSpec(std::string_view spec);
+DriveTable ParseDriveSpec(std::string_view table_text);
 
 // Reads a mount table in /proc/self/mountinfo form. sys_root is where the
 // sysfs tree is ("/sys"); tests pass a fake one.

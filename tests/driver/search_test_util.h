@@ -29,13 +29,13 @@ struct InstallationSpec {
 // Writes an installation below the host folder dir/relative: an alias file,
 // a configuration file whose record names the edition, and the program.
 inline void WriteInstallation(const TempDir& dir, const std::string& relative,
-                              const InstallationSpec& spec = {}) {
+                              const InstallationSpec& layout = {}) {
   std::string record(2644, '\0');
-  record.replace(24, spec.edition.size(), spec.edition);
-  dir.WriteFile(relative + "/" + spec.cfg, record);
-  const std::string cfg_folder = spec.cfg.substr(0, spec.cfg.rfind('/'));
-  if (spec.alias) dir.WriteFile(relative + "/" + cfg_folder + "/alias.tef", "alias");
-  if (!spec.program.empty()) dir.WriteFile(relative + "/" + spec.program, "MZ");
+  record.replace(24, layout.edition.size(), layout.edition);
+  dir.WriteFile(relative + "/" + layout.cfg, record);
+  const std::string cfg_folder = layout.cfg.substr(0, layout.cfg.rfind('/'));
+  if (layout.alias) dir.WriteFile(relative + "/" + cfg_folder + "/alias.tef", "alias");
+  if (!layout.program.empty()) dir.WriteFile(relative + "/" + layout.program, "MZ");
 }
 
 // Watches the progress window's hand-overs (the worker's blocking calls

@@ -40,13 +40,13 @@ class SearchWindowTest : public ::testing::Test {
  protected:
   // Drives "L=kind:" of folders named by their letter in lower case.
   void UseDrives(const std::vector<std::pair<char, std::string>>& drives) {
-    std::string spec;
+    std::string table_text;
     for (const auto& [letter, kind] : drives) {
       const std::string folder(1, static_cast<char>(letter - 'A' + 'a'));
       std::filesystem::create_directories(dir_.path() / folder);
-      spec += std::string(1, letter) + "=" + kind + ":" + dir_.host(folder) + ";";
+      table_text += std::string(1, letter) + "=" + kind + ":" + dir_.host(folder) + ";";
     }
-    drives_.emplace(spec);
+    drives_.emplace(table_text);
   }
 
   // The texts of the messages shown so far.

@@ -49,12 +49,12 @@ class RecordingView : public UnpackView {
 class UnpackPackageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string spec;
+    std::string table_text;
     for (char letter : std::string("CDEF")) {
       fs::create_directories(dir_.host(std::string(1, letter)));
-      spec += std::string(spec.empty() ? "" : ";") + letter + "=fixed:" + Root(letter);
+      table_text += std::string(table_text.empty() ? "" : ";") + letter + "=fixed:" + Root(letter);
     }
-    drives_.emplace(spec);
+    drives_.emplace(table_text);
     std::string image;
     const std::string tree = testing::WriteFixtureTree(dir_, &image);
     ASSERT_EQ(testing::RunTefpack("build '" + tree + "' --image '" + image + "' -o '" +

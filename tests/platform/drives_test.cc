@@ -44,8 +44,8 @@ TEST(DriveSpecTest, IgnoresEntriesThatDoNotParse) {
       "C:fixed=/srv",     "CC=fixed:/srv", "1=fixed:/srv", "C=floppy:/srv",
       "C=fixed:relative", "C=fixed:",      "C=/srv",       "",
   };
-  for (const std::string& spec : refused) {
-    EXPECT_TRUE(ParseDriveSpec(spec).drives().empty()) << spec;
+  for (const std::string& table_text : refused) {
+    EXPECT_TRUE(ParseDriveSpec(table_text).drives().empty()) << table_text;
   }
   // A letter given twice keeps its first entry.
   const DriveTable table = ParseDriveSpec("C=fixed:/a;;bad;C=remote:/b");

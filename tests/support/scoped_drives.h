@@ -13,7 +13,7 @@ namespace tef::testing {
 
 class ScopedDrives {
  public:
-  explicit ScopedDrives(const std::string& spec);
+  explicit ScopedDrives(const std::string& table_text);
   ~ScopedDrives();
   ScopedDrives(const ScopedDrives&) = delete;
   ScopedDrives& operator=(const ScopedDrives&) = delete;

@@ -7,10 +7,10 @@
 
 namespace tef::testing {
 
-ScopedDrives::ScopedDrives(const std::string& spec)
+ScopedDrives::ScopedDrives(const std::string& table_text)
     : previous_folder_(platform::CurrentHostFolder()) {
   if (const char* previous = std::getenv("TEF_DRIVES")) previous_spec_ = previous;
-  setenv("TEF_DRIVES", spec.c_str(), 1);
+  setenv("TEF_DRIVES", table_text.c_str(), 1);
   platform::ReloadDrives();
 }
 
