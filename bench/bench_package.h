@@ -23,17 +23,6 @@ extern char** environ;
 
 namespace tef::bench {
 
-class NullView : public UnpackView {
- public:
-  void SetLst(const std::string&) override {}
-  void SetLDop(const std::string&) override {}
-  void SetPbVisible(bool) override {}
-  void SetPbMaximum(std::uint64_t) override {}
-  void SetPbPosition(std::uint64_t) override {}
-  void HidePanUnpk() override {}
-  void Repaint() override {}
-};
-
 // Program-like bytes: instructions drawn from a small vocabulary with
 // random operands.
 inline std::string ProgramBytes(std::mt19937& random, std::size_t n) {

@@ -59,7 +59,7 @@ void BM_UnpackAgainstXz(benchmark::State& state) {
   testing::ScopedDrives drives("C=fixed:" + fixture->dir.host("c"));
   testing::FakeVolumes volumes;
   volumes.Add('C', {platform::kDriveFixed, std::uint64_t{1} << 40, "", "C:\\"});
-  bench::NullView view;
+  NullUnpackView view;
   double unpack_seconds = 0;
   double xz_seconds = 0;
   double unpack_cpu = 0;

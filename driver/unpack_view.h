@@ -23,6 +23,19 @@ class UnpackView {
   virtual void Repaint() = 0;
 };
 
+// A view that shows nothing: unpacking where nobody watches (benchmarks,
+// fault tests).
+class NullUnpackView : public UnpackView {
+ public:
+  void SetLst(const std::string&) override {}
+  void SetLDop(const std::string&) override {}
+  void SetPbVisible(bool) override {}
+  void SetPbMaximum(std::uint64_t) override {}
+  void SetPbPosition(std::uint64_t) override {}
+  void HidePanUnpk() override {}
+  void Repaint() override {}
+};
+
 }  // namespace tef
 
 #endif  // TEF_DRIVER_UNPACK_VIEW_H_

@@ -19,6 +19,7 @@
 #include "driver/main_window.h"
 #include "driver/scratch.h"
 #include "driver/unpack_package.h"
+#include "driver/unpack_view.h"
 #include "messages/out.h"
 #include "platform/cp1251.h"
 #include "tests/driver/package_fixture.h"
@@ -27,17 +28,6 @@ namespace tef::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-class SilentView : public UnpackView {
- public:
-  void SetLst(const std::string&) override {}
-  void SetLDop(const std::string&) override {}
-  void SetPbVisible(bool) override {}
-  void SetPbMaximum(std::uint64_t) override {}
-  void SetPbPosition(std::uint64_t) override {}
-  void HidePanUnpk() override {}
-  void Repaint() override {}
-};
 
 void LimitFileSize(rlim_t bytes) {
   rlimit limit;
@@ -78,7 +68,7 @@ std::string UpdateAsTheWindowsDo(const std::string& package, const FaultFixture:
   const bool limit_at_apply = fault.phase == FaultFixture::Phase::kApply;
   try {
     if (fault.file_size_limit && !limit_at_apply) LimitFileSize(*fault.file_size_limit);
-    SilentView view;
+    NullUnpackView view;
     if (UnpackPackage(package, view, &state) == 0) {
       unpack_seconds = SecondsSince(start);
       if (fault.before_apply) fault.before_apply();
