@@ -89,12 +89,7 @@ void BM_ApplyAgainstTar(benchmark::State& state) {
     tar_seconds += bench::SecondsSince(start);
   }
   DeInitBuf();
-  state.counters["apply_s"] = benchmark::Counter(apply_seconds, benchmark::Counter::kAvgIterations);
-  state.counters["tar_s"] = benchmark::Counter(tar_seconds, benchmark::Counter::kAvgIterations);
-  state.counters["ratio"] = apply_seconds / tar_seconds;
-  state.counters["cpu_ratio"] = apply_cpu / tar_cpu;
-  state.counters["MB_per_s"] =
-      static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()) / apply_seconds;
+  bench::ReportAgainst(state, "apply", apply_seconds, apply_cpu, "tar", tar_seconds, tar_cpu);
 }
 BENCHMARK(BM_ApplyAgainstTar)
     ->Arg(bench::kSizesMb[0])

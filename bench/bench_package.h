@@ -16,6 +16,8 @@
 #include <random>
 #include <string>
 
+#include <benchmark/benchmark.h>
+
 #include "driver/unpack_view.h"
 #include "tests/support/temp_dir.h"
 
@@ -112,6 +114,22 @@ inline int Spawn(const char* const argv[], double* cpu_seconds = nullptr) {
 
 // The archive sizes the growth is measured at, in MB.
 inline constexpr int kSizesMb[] = {6, 57, 200};
+
+// Reports our side against the reference tool timed in the same iterations:
+// both averages, the wall and processor-time ratios, and our rate over
+// state.range(0) megabytes.
+inline void ReportAgainst(benchmark::State& state, const std::string& ours, double ours_seconds,
+                          double ours_cpu, const std::string& reference, double reference_seconds,
+                          double reference_cpu) {
+  state.counters[ours + "_s"] =
+      benchmark::Counter(ours_seconds, benchmark::Counter::kAvgIterations);
+  state.counters[reference + "_s"] =
+      benchmark::Counter(reference_seconds, benchmark::Counter::kAvgIterations);
+  state.counters["ratio"] = ours_seconds / reference_seconds;
+  state.counters["cpu_ratio"] = ours_cpu / reference_cpu;
+  state.counters["MB_per_s"] = static_cast<double>(state.range(0)) *
+                               static_cast<double>(state.iterations()) / ours_seconds;
+}
 
 }  // namespace tef::bench
 

@@ -80,13 +80,7 @@ void BM_UnpackAgainstXz(benchmark::State& state) {
     if (Spawn(argv, &xz_cpu) != 0) std::abort();
     xz_seconds += bench::SecondsSince(start);
   }
-  state.counters["unpack_s"] =
-      benchmark::Counter(unpack_seconds, benchmark::Counter::kAvgIterations);
-  state.counters["xz_s"] = benchmark::Counter(xz_seconds, benchmark::Counter::kAvgIterations);
-  state.counters["ratio"] = unpack_seconds / xz_seconds;
-  state.counters["cpu_ratio"] = unpack_cpu / xz_cpu;
-  state.counters["MB_per_s"] = static_cast<double>(state.range(0)) *
-                               static_cast<double>(state.iterations()) / unpack_seconds;
+  bench::ReportAgainst(state, "unpack", unpack_seconds, unpack_cpu, "xz", xz_seconds, xz_cpu);
 }
 BENCHMARK(BM_UnpackAgainstXz)
     ->Arg(bench::kSizesMb[0])
