@@ -4,14 +4,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/path.h"
 #include "recfile/sfile.h"
+#include "tests/support/temp_dir.h"
 
 namespace tef {
 namespace {
@@ -22,32 +19,18 @@ constexpr std::int64_t kFileSize = 64 << 20;
 class BenchFile {
  public:
   BenchFile() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tef_sfile_bench_XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    folder_ = pattern;
-    host_ = folder_ + "/data.bin";
-    std::vector<char> block(1 << 20);
-    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 31);
-    const int fd = open(host_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    for (std::int64_t done = 0; done < kFileSize; done += block.size()) {
-      if (write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) {
-        throw std::runtime_error("cannot write " + host_);
-      }
-    }
-    close(fd);
-
-    if (!platform::ToProgramPath(host_, &program_)) {
-      throw std::runtime_error("no drive holds " + host_);
-    }
+    std::string bytes(kFileSize, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31);
+    dir_.WriteFile("data.bin", bytes);
+    host_ = dir_.host("data.bin");
+    program_ = dir_.program("data.bin");
   }
-  ~BenchFile() { std::filesystem::remove_all(folder_); }
 
   const std::string& host() const { return host_; }
   const std::string& program() const { return program_; }
 
  private:
-  std::string folder_;
+  testing::TempDir dir_;
   std::string host_;
   std::string program_;
 };
@@ -59,8 +42,9 @@ const BenchFile& File() {
 
 void BM_ReadSyscall1MiB(benchmark::State& state) {
   std::vector<char> buf(1 << 20);
+  const std::string& host = File().host();  // made before the timing starts
   for (auto _ : state) {
-    const int fd = open(File().host().c_str(), O_RDONLY);
+    const int fd = open(host.c_str(), O_RDONLY);
     std::int64_t total = 0;
     for (ssize_t got; (got = read(fd, buf.data(), buf.size())) > 0;) total += got;
     close(fd);

@@ -5,14 +5,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "platform/path.h"
 #include "recfile/wfile.h"
+#include "tests/support/temp_dir.h"
 
 namespace tef {
 namespace {
@@ -32,12 +30,6 @@ void StoreLe(std::string* out, std::uint32_t value, int bytes) {
 class BenchFile {
  public:
   BenchFile() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tef_wfile_bench_XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    folder_ = pattern;
-    const std::string host = folder_ + "/big.rf";
-
     std::string records;
     records.reserve(kPayload + kPayload / kPiece * 7 + 64);
     for (std::uint32_t done = 0; done < kPayload; done += kPiece) {
@@ -54,32 +46,19 @@ class BenchFile {
     StoreLe(&header, 1, 4);
     StoreLe(&header, kTableEnd, 4);
     StoreLe(&header, static_cast<std::uint32_t>(records.size()), 4);
-    host_ = host;
-    const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const std::string bytes = header + records;
-    if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-      throw std::runtime_error("cannot write " + host);
-    }
-    close(fd);
-    if (!platform::ToProgramPath(host, &program_))
-      throw std::runtime_error("no drive holds " + host);
-    std::string packed_host = folder_ + "/packed.rf";
+    dir_.WriteFile("big.rf", header + records);
+    host_ = dir_.host("big.rf");
+    program_ = dir_.program("big.rf");
+
     std::string empty;
     StoreLe(&empty, kTableEnd + LenEof, 4);
     StoreLe(&empty, 1, 4);
     StoreLe(&empty, kTableEnd, 4);
     StoreLe(&empty, LenEof, 4);
     empty.append(reinterpret_cast<const char*>(kEofRecord.data()), LenEof);
-    const int packed_fd = open(packed_host.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (write(packed_fd, empty.data(), empty.size()) != static_cast<ssize_t>(empty.size())) {
-      throw std::runtime_error("cannot write " + packed_host);
-    }
-    close(packed_fd);
-    if (!platform::ToProgramPath(packed_host, &packed_)) {
-      throw std::runtime_error("no drive holds " + packed_host);
-    }
+    dir_.WriteFile("packed.rf", empty);
+    packed_ = dir_.program("packed.rf");
   }
-  ~BenchFile() { std::filesystem::remove_all(folder_); }
 
   const std::string& host() const { return host_; }
   const std::string& program() const { return program_; }
@@ -87,7 +66,7 @@ class BenchFile {
   std::size_t logical_len() const { return logical_len_; }
 
  private:
-  std::string folder_;
+  testing::TempDir dir_;
   std::string host_;
   std::string program_;
   std::string packed_;
@@ -102,8 +81,9 @@ const BenchFile& File() {
 // The reference: the logical file's bytes through read() in 1 MiB calls.
 void BM_ReadSyscall1MiB(benchmark::State& state) {
   std::vector<char> buf(1 << 20);
+  const std::string& host = File().host();  // made before the timing starts
   for (auto _ : state) {
-    const int fd = open(File().host().c_str(), O_RDONLY);
+    const int fd = open(host.c_str(), O_RDONLY);
     lseek(fd, kTableEnd, SEEK_SET);
     std::size_t total = 0;
     for (ssize_t got;

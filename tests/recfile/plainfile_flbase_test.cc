@@ -82,7 +82,9 @@ TEST_F(FlBaseTest, ModeTable) {
     struct stat st;
     const bool present = stat(dir.host("f.dat").c_str(), &st) == 0;
     EXPECT_EQ(present, c.contents != nullptr) << where;
-    if (present && c.contents) EXPECT_EQ(dir.ReadFile("f.dat"), c.contents) << where;
+    if (present && c.contents) {
+      EXPECT_EQ(dir.ReadFile("f.dat"), c.contents) << where;
+    }
   }
   EXPECT_TRUE(presenter_.built().empty());
 }

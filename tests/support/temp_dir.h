@@ -18,6 +18,9 @@ class TempDir {
   // Host path (UTF-8), without a trailing "/".
   const std::filesystem::path& path() const { return path_; }
   std::string host(const std::string& relative = "") const;
+  // The same place as a program path text ("X:\\..."); throws when no drive
+  // of the drive table holds it.
+  std::string program(const std::string& relative = "") const;
 
   // Writes a host file (parents created) with the given bytes.
   void WriteFile(const std::string& relative, const std::string& bytes) const;

@@ -6,6 +6,8 @@
 
 #include "tests/support/temp_dir.h"
 
+#include "platform/path.h"
+
 namespace tef::testing {
 
 namespace fs = std::filesystem;
@@ -32,6 +34,14 @@ TempDir::~TempDir() {
 
 std::string TempDir::host(const std::string& relative) const {
   return relative.empty() ? path_.string() : (path_ / relative).string();
+}
+
+std::string TempDir::program(const std::string& relative) const {
+  std::string program_path;
+  if (!platform::ToProgramPath(host(relative), &program_path)) {
+    throw std::runtime_error("no drive holds " + host(relative));
+  }
+  return program_path;
 }
 
 void TempDir::WriteFile(const std::string& relative, const std::string& bytes) const {
