@@ -9,20 +9,24 @@
 // 2 the next piece of the content, other types ignored. The next type-0
 // record starts the next entry; the end-of-file record ends the set.
 //
-// Safety, which the convention alone does not give:
-//  - every folder and name record of the sets to be written is checked
-//    before anything is written: one holding "\", "/", ":", a NUL,
-//    another character no file name may hold, or "#" (which the file layer
-//    reads as an alias reference), or equal to "." or ".." or blanks only,
-//    stops the update with kMsgBadArchiveName and nothing changed;
-//  - each product file is written to a temporary name in its own folder and
-//    renamed over the target when complete, so a failed or interrupted
-//    write never leaves a half-written file where a whole one stood;
-//  - an update stopped half way leaves bit 3 of flag word 0 set and the
-//    edition unchanged, so the folder still validates and a second run
-//    completes the job. The finished record is therefore written last:
-//    the reference copies are replaced first, then the configuration file,
-//    each as a whole new file renamed over the old one.
+// Safety and durability, which the convention alone does not give:
+//  - before the record is marked, every folder and name record of the sets
+//    to be written is checked: one holding "\", "/", ":", a NUL, another
+//    character no file name may hold, or "#" (which the file layer reads as
+//    an alias reference), or equal to "." or ".." or blanks only, or naming
+//    the configuration file, the alias file or a reference copy, stops the
+//    update with nothing changed; so does a target path, or the staging
+//    name of one, beyond the host's limits;
+//  - every file is published (platform/publish.h): written under a staging
+//    name in its own folder, synced, renamed over the target. A link at a
+//    target's name is replaced, never written through;
+//  - the record goes through three states on the disk, each published and
+//    its folder synced before the next step: as found; marked (bit 3 of flag
+//    word 0, before any product file is written); updated, published last,
+//    after every product file and both reference copies are durable. A run
+//    stopped anywhere, by an error, a kill or a power cut, leaves every
+//    product file old or new and whole and the record as found or marked,
+//    and running the update again completes the job.
 // Errors of the record file and the plain files are raised and not caught.
 #ifndef TEF_DRIVER_APPLY_UPDATE_H_
 #define TEF_DRIVER_APPLY_UPDATE_H_
@@ -30,23 +34,23 @@
 #include <string>
 
 #include "driver/check_folder.h"
+#include "platform/publish_queue.h"
 #include "recfile/wfile.h"
 #include "recfile/wrec.h"
 
 namespace tef {
-
-// The suffix of the temporary name a file is written under. It holds no
-// "$": error texts name the file, and message composition reads "$" as a
-// place for a value.
-inline constexpr char kPartialSuffix[] = ".~part";
 
 // Raised (ZError, number 0) for a folder or file name record the updater
 // refuses; the text names the record and the logical file.
 std::string RefusedNameText(const std::string& name, int logical_file);
 
 // Writes every file of logical file n of archive below base (a folder
-// ending in "\": the installation folder plus the set's prefix). The
-// folders must exist. rec is the record buffer used throughout.
+// ending in "\": the installation folder plus the set's prefix) through
+// queue; the files are published when the queue says so. The folders must
+// exist. rec is the record buffer used throughout.
+void ExtractFileSet(WFile& archive, WRec& rec, int n, const std::string& base,
+                    platform::PublishQueue& queue);
+// As above, every file published and its folder synced on return.
 void ExtractFileSet(WFile& archive, WRec& rec, int n, const std::string& base);
 
 // The whole update of folders from the archive (a program path): the

@@ -4,8 +4,7 @@
 // Input: the update archive. File sets 1 to 5 are written in turn below
 // C:\inst\ (folders EXE, Doc and LBN exist there), stopping at the first
 // error as the update does. Whatever the archive holds, nothing may be
-// written outside C:\inst\, and no partial file may be left behind (the
-// update refuses archive names that carry the partial suffix).
+// written outside C:\inst\, and no staging file may be left behind.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -17,7 +16,7 @@
 #include "fuzz/fuzz_env.h"
 #include "messages/errors.h"
 #include "package/package_format.h"
-#include "platform/cp1251.h"
+#include "platform/publish.h"
 #include "recfile/wfile.h"
 
 namespace tef::fuzz {
@@ -37,9 +36,8 @@ void CheckFolder() {
     const fs::path relative = it->path().lexically_relative(root);
     const std::string top = relative.begin()->string();
     if (top != kArchive && top != kInstall) __builtin_trap();  // written outside
-    std::string name;
-    if (!Utf8ToCp1251(it->path().filename().string(), &name)) __builtin_trap();
-    if (name.ends_with(kPartialSuffix)) __builtin_trap();  // left behind
+    // Staging names start with a mark no program name holds.
+    if (it->path().filename().string().starts_with(platform::kStagingMark)) __builtin_trap();
   }
   if (ec) __builtin_trap();
 }

@@ -95,9 +95,7 @@ TEST_F(ApplyUpdateTest, NameRecordLosesItsTrailingBlanksAndEmptySetsWriteNothing
 
 TEST_F(ApplyUpdateTest, RefusedNamesStopTheUpdateBeforeAnythingIsWritten) {
   const std::string refused[] = {"..",  ".",  "a\\b", "a/b", "c:x", std::string("a\0b", 3),
-                                 "x#y", "   ",
-                                 // would collide with the temporary name of "tef"
-                                 "tef.~part", "TEF.~PART"};
+                                 "x#y", "   "};
   for (const std::string& name : refused) {
     for (const bool as_folder : {true, false}) {
       fs::remove_all(dir_.host("c"));
@@ -132,14 +130,16 @@ TEST_F(ApplyUpdateTest, ArchiveEndingInsideAnEntryIsDamaged) {
   EXPECT_EQ(Installation(), initial_);
 }
 
-TEST_F(ApplyUpdateTest, MissingTargetFolderStopsWithNoPartialFileLeft) {
+TEST_F(ApplyUpdateTest, MissingTargetFolderStopsWithNoStagingFileLeft) {
   MakeInstallation("5-2.9.0", 0);
   const std::string archive = Archive({{1, "EXE", "tef.exe", "new"}, {3, "Missing", "x.txt", "x"}});
   EXPECT_THROW(ApplyUpdate(archive, Check("C:\\inst")), ZError);
-  EXPECT_EQ(dir_.ReadFile("c/inst/EXE/tef.exe"), "new");
-  for (const auto& [path, bytes] : Installation()) {
-    EXPECT_EQ(path.find(kPartialSuffix), std::string::npos) << path;
-  }
+  // The program was still waiting to be published with its group.
+  EXPECT_EQ(dir_.ReadFile("c/inst/EXE/tef.exe"), "old program");
+  Tree expected = initial_;
+  std::string& cfg = expected["Cfg/cfg.tef"];
+  Put32(&cfg, 0, Get32(cfg, 0) | 0x8);
+  EXPECT_EQ(Installation(), expected);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "driver/unpack_view.h"
 #include "messages/out.h"
 #include "platform/cp1251.h"
+#include "platform/publish.h"
 #include "tests/driver/package_fixture.h"
 
 namespace tef::testing {
@@ -248,7 +249,7 @@ void FaultFixture::ExpectNothingLost(bool after_kill) const {
   const std::string& cfg_before = initial_.at("Cfg/cfg.tef");
   const std::string& cfg_after = expected_.at("Cfg/cfg.tef");
   for (const auto& [path, bytes] : now) {
-    if (EndsWith(path, kPartialSuffix)) {
+    if (path.find(platform::kStagingMark) != std::string::npos) {
       EXPECT_TRUE(after_kill) << path << " left behind";
       continue;
     }

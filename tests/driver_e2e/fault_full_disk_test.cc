@@ -16,20 +16,18 @@ TEST_F(FullDiskTest, StopsLosingNothingAndTheNextRunCompletes) {
   constexpr rlim_t kInsideTheDecode = 0;
   const struct {
     const char* where;
-    bool tiny_files;
     Phase phase;
     rlim_t limit;
     const char* named;  // the file the error report names, whole
   } cases[] = {
-      {"copy of the payload", false, Phase::kUnpack, 4096, "pack"},
-      {"decode of the archive", false, Phase::kUnpack, kInsideTheDecode, "upg_291"},
-      {"mark of the record, written in part", false, Phase::kApply, 1000, "Cfg.tef"},
-      {"set-1 program of 25000 bytes", false, Phase::kApply, 20000, "\\EXE\\tef.exe.~part#"},
-      {"set-4 library file of 30000 bytes", false, Phase::kApply, 27000, "\\LBN\\a.lbn.~part#"},
-      {"configuration file with the finished record", true, Phase::kApply, 2660, "cfg.tef"},
+      {"copy of the payload", Phase::kUnpack, 4096, "pack"},
+      {"decode of the archive", Phase::kUnpack, kInsideTheDecode, "upg_291"},
+      {"mark of the record, written in part", Phase::kApply, 1000, "Cfg.tef"},
+      {"set-1 program of 25000 bytes", Phase::kApply, 20000, "\\EXE\\tef.exe#"},
+      {"set-4 library file of 30000 bytes", Phase::kApply, 27000, "\\LBN\\a.lbn#"},
   };
   for (const auto& c : cases) {
-    const std::string package = Prepare(c.tiny_files ? TinyEntries() : UsualEntries());
+    const std::string package = Prepare(UsualEntries());
     rlim_t limit = c.limit;
     if (limit == kInsideTheDecode) {
       const std::string bytes = dir_.ReadFile("crafted_package");

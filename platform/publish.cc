@@ -1,0 +1,193 @@
+// StagedFile and SyncFolder of platform/publish.h.
+#include "platform/publish.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/file_system.h"
+#include "platform/path.h"
+
+namespace tef::platform {
+namespace {
+
+bool Fail(int code) {
+  errno = code;
+  return false;
+}
+
+// The length of the first UTF-8 character of a name (1 for a stray byte).
+std::size_t FirstCharLength(std::string_view name) {
+  std::size_t length = 1;
+  while (length < name.size() && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) {
+    ++length;
+  }
+  return length;
+}
+
+// Splits a host path into its folder and its last name.
+bool SplitHostPath(const std::string& host_path, std::string* folder, std::string* name) {
+  const std::size_t slash = host_path.rfind('/');
+  if (slash == std::string::npos || slash + 1 == host_path.size()) return Fail(EINVAL);
+  *folder = slash == 0 ? "/" : host_path.substr(0, slash);
+  *name = host_path.substr(slash + 1);
+  if (*name == "." || *name == "..") return Fail(EINVAL);
+  return true;
+}
+
+bool StagingFits(const std::string& name) { return StagingName(name).size() <= NAME_MAX; }
+
+}  // namespace
+
+std::string StagingName(std::string_view host_name) {
+  if (host_name.empty()) return kStagingMark;
+  return kStagingMark + std::string(host_name.substr(FirstCharLength(host_name)));
+}
+
+bool CheckPublishable(std::string_view target) {
+  std::string host;
+  std::string folder;
+  std::string name;
+  if (!ToHostPath(target, &host) || !SplitHostPath(host, &folder, &name)) return false;
+  return StagingFits(name) || Fail(ENAMETOOLONG);
+}
+
+StagedFile::StagedFile(StagedFile&& other) noexcept { *this = std::move(other); }
+
+StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
+  if (this != &other) {
+    Abandon();
+    folder_ = std::exchange(other.folder_, -1);
+    fd_ = std::exchange(other.fd_, -1);
+    host_folder_ = std::move(other.host_folder_);
+    name_ = std::move(other.name_);
+    staging_ = std::move(other.staging_);
+    carry_over_ = other.carry_over_;
+    mode_ = other.mode_;
+    uid_ = other.uid_;
+    gid_ = other.gid_;
+  }
+  return *this;
+}
+
+StagedFile::~StagedFile() { Abandon(); }
+
+StagedFile StagedFile::Begin(std::string_view target) {
+  std::string host;
+  StagedFile file;
+  if (ToHostPath(target, &host)) file.Stage(host);
+  return file;
+}
+
+StagedFile StagedFile::BeginHost(const std::string& host_target) {
+  StagedFile file;
+  file.Stage(host_target);
+  return file;
+}
+
+bool StagedFile::Stage(const std::string& host_target) {
+  if (!SplitHostPath(host_target, &host_folder_, &name_)) return false;
+  if (!StagingFits(name_)) return Fail(ENAMETOOLONG);
+  staging_ = StagingName(name_);
+  FileSystem& file_system = CurrentFileSystem();
+  folder_ = file_system.OpenFolder(host_folder_);
+  if (folder_ < 0) return false;
+
+  struct stat st;
+  if (::fstatat(folder_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      Release();
+      return Fail(EISDIR);
+    }
+    if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
+      Release();
+      return Fail(EACCES);
+    }
+    // A file with other links may belong elsewhere: its owner and
+    // permissions are not ours to copy.
+    carry_over_ = S_ISREG(st.st_mode) && st.st_nlink == 1;
+    mode_ = st.st_mode & 0777;
+    uid_ = st.st_uid;
+    gid_ = st.st_gid;
+  }
+
+  // An entry at the staging name is a leftover of a killed run, or
+  // something planted: either way it is removed, never opened.
+  for (int attempt = 0; attempt < 3 && fd_ < 0; ++attempt) {
+    fd_ = file_system.CreateNew(folder_, staging_, 0666);
+    if (fd_ < 0 && (errno != EEXIST || !file_system.Remove(folder_, staging_))) break;
+  }
+  if (fd_ < 0) {
+    const int reason = errno;
+    Release();
+    return Fail(reason);
+  }
+  return true;
+}
+
+bool StagedFile::Write(const void* bytes, std::size_t count) {
+  if (fd_ < 0) return Fail(EBADF);
+  return count == 0 || CurrentFileSystem().Write(fd_, bytes, count);
+}
+
+void StagedFile::StartWriteBack() {
+  if (fd_ >= 0) CurrentFileSystem().StartWriteBack(fd_);
+}
+
+bool StagedFile::Publish(bool replace) {
+  if (fd_ < 0) return Fail(EBADF);
+  FileSystem& file_system = CurrentFileSystem();
+  bool done = true;
+  if (carry_over_) {
+    done = ::fchmod(fd_, mode_) == 0 &&
+           (::geteuid() != 0 || ::fchown(fd_, uid_, gid_) == 0);
+  }
+  done = done && file_system.Sync(fd_);
+  const int fd = std::exchange(fd_, -1);
+  const bool closed = file_system.Close(fd);
+  done = done && closed && file_system.Rename(folder_, staging_, name_, replace);
+  if (!done) {
+    const int reason = errno;
+    file_system.Remove(folder_, staging_);
+    errno = reason;
+  }
+  Release();
+  return done;
+}
+
+void StagedFile::Abandon() {
+  if (fd_ >= 0) {
+    const int reason = errno;
+    FileSystem& file_system = CurrentFileSystem();
+    file_system.Close(std::exchange(fd_, -1));
+    file_system.Remove(folder_, staging_);
+    errno = reason;
+  }
+  Release();
+}
+
+void StagedFile::Release() {
+  if (folder_ >= 0) ::close(std::exchange(folder_, -1));
+}
+
+bool SyncHostFolder(const std::string& host_folder) {
+  FileSystem& file_system = CurrentFileSystem();
+  const int folder = file_system.OpenFolder(host_folder);
+  if (folder < 0) return false;
+  const bool synced = file_system.Sync(folder);
+  const int reason = errno;
+  ::close(folder);
+  errno = reason;
+  return synced;
+}
+
+bool SyncFolder(std::string_view program_folder) {
+  std::string host;
+  return ToHostPath(program_folder, &host) && SyncHostFolder(host);
+}
+
+}  // namespace tef::platform

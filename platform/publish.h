@@ -1,0 +1,102 @@
+// Publishing a file: the one way this program writes a file that someone
+// may read afterwards.
+//
+// The new content is written to a staging file created in the target's own
+// folder with O_CREAT|O_EXCL|O_NOFOLLOW; Publish makes it durable (fsync),
+// closes it with the close checked, and renames it over the target in one
+// step. So a reader sees the old file or the new one, whole; a link found at
+// the target's name is replaced, never written through; and no name this
+// program creates can be a link, because it is created exclusively.
+//
+// The staging name is the target's host name with its first character
+// replaced by kStagingMark, a character outside Windows-1251. No program
+// name can equal it, so it never collides with a file the program knows,
+// and its path is no longer, in characters, than the target's: a target
+// within the path limit is stageable as long as CheckPublishable says so.
+// A staging file that a killed run left behind is removed when a later run
+// stages the same target.
+//
+// The rename is durable only once the folder is synced (SyncFolder):
+// callers sync a folder before publishing anything that depends on the
+// names in it. Every system call goes through CurrentFileSystem().
+#ifndef TEF_PLATFORM_PUBLISH_H_
+#define TEF_PLATFORM_PUBLISH_H_
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tef::platform {
+
+// "×" (U+00D7) in UTF-8.
+inline constexpr char kStagingMark[] = "\xC3\x97";
+
+// The staging host name for a target's host name (one name, no folder).
+std::string StagingName(std::string_view host_name);
+
+// Whether target (a program path) can be staged and published: the path
+// and the staging name within the host's limits, the name a valid program
+// name. False with the reason in the last error (ENAMETOOLONG, EINVAL);
+// nothing is created and the target's folder need not exist yet.
+bool CheckPublishable(std::string_view target);
+
+class StagedFile {
+ public:
+  StagedFile() = default;
+  StagedFile(StagedFile&& other) noexcept;
+  StagedFile& operator=(StagedFile&& other) noexcept;
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+  // Abandons a file not yet published.
+  ~StagedFile();
+
+  // Stages a new, empty file for target: a program path, or a host path
+  // for Host. The target's folder must exist. An entry at the target that is
+  // a folder is refused (EISDIR), a read-only file too (EACCES), as the
+  // platform refuses to replace them. When the target is a regular file
+  // with no other links, the new file takes its permissions (without the
+  // set-id bits) and, for root, its owner and group. An invalid object on
+  // failure, the reason in the last error.
+  static StagedFile Begin(std::string_view target);
+  static StagedFile BeginHost(const std::string& host_target);
+
+  bool valid() const { return fd_ >= 0; }
+  // The staged file's descriptor, open for reading and writing.
+  int fd() const { return fd_; }
+  const std::string& host_folder() const { return host_folder_; }
+
+  bool Write(const void* bytes, std::size_t count);
+  // Starts writing the content to the disk now (see FileSystem).
+  void StartWriteBack();
+  // fsync, checked close, rename over the target (without replace: only
+  // where no entry exists, else EEXIST). On failure the staging file is
+  // removed and the target is as it was. Either way the object is spent.
+  bool Publish(bool replace = true);
+  // Closes and removes the staging file; the target is untouched.
+  void Abandon();
+
+ private:
+  bool Stage(const std::string& host_target);
+  void Release();
+
+  int folder_ = -1;
+  int fd_ = -1;
+  std::string host_folder_;
+  std::string name_;
+  std::string staging_;
+  // The replaced file's permissions and owner, when they are carried over.
+  bool carry_over_ = false;
+  mode_t mode_ = 0;
+  uid_t uid_ = 0;
+  gid_t gid_ = 0;
+};
+
+// Makes the entries published into a folder durable.
+bool SyncFolder(std::string_view program_folder);
+bool SyncHostFolder(const std::string& host_folder);
+
+}  // namespace tef::platform
+
+#endif  // TEF_PLATFORM_PUBLISH_H_
