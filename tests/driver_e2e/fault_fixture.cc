@@ -80,6 +80,7 @@ std::string UpdateAsTheWindowsDo(const std::string& package, const FaultFixture:
         OutErr("", kMsgNoInstallation);
       } else {
         ApplyUpdate(state.scratch_folder + "\\" + kArchiveName, folders);
+        if (fault.after_apply) fault.after_apply();
         OutWar("", kMsgUpdated);
         completed = true;
       }
@@ -106,6 +107,17 @@ bool EndsWith(const std::string& text, const std::string& end) {
 }
 
 }  // namespace
+
+std::string Differing(const Tree& a, const Tree& b) {
+  std::string paths;
+  for (const auto& [path, bytes] : a) {
+    if (b.count(path) == 0 || b.at(path) != bytes) paths += path + " ";
+  }
+  for (const auto& [path, bytes] : b) {
+    if (a.count(path) == 0) paths += path + " ";
+  }
+  return paths;
+}
 
 std::string FaultFixture::Outcome::Shown() const {
   std::string all;
@@ -265,9 +277,11 @@ void FaultFixture::ExpectNothingLost(bool after_kill) const {
   for (const auto& [path, bytes] : initial_) EXPECT_TRUE(now.count(path) != 0) << path << " lost";
   // The record says "updated" only when everything else is.
   if (now.count("Cfg/cfg.tef") != 0 && now.at("Cfg/cfg.tef") == cfg_after) {
-    EXPECT_EQ(now, expected_) << "the record is updated before the installation is";
+    EXPECT_TRUE(now == expected_) << "the record is updated before the installation is: "
+                                  << Differing(now, expected_);
   }
-  EXPECT_EQ(Outside(), outside_) << "something outside the installation changed";
+  EXPECT_TRUE(Outside() == outside_) << "something outside the installation changed: "
+                                     << Differing(Outside(), outside_);
 }
 
 Tree FaultFixture::Outside() const {

@@ -17,6 +17,10 @@
 
 namespace tef::testing {
 
+// The paths whose content differs between two trees, for failure messages
+// that would otherwise print whole files.
+std::string Differing(const Tree& a, const Tree& b);
+
 class FaultFixture : public UpdateFixture {
  public:
   // Where a file size limit starts to hold.
@@ -27,6 +31,8 @@ class FaultFixture : public UpdateFixture {
     Phase phase = Phase::kUnpack;
     // Runs in the child after unpacking, before the folder check.
     std::function<void()> before_apply;
+    // Runs in the child when the update has returned, before message 1600.
+    std::function<void()> after_apply;
     // SIGKILL this many seconds after the child starts the update (it may
     // finish first). The child's own timer sends it, so the time the fork
     // takes does not count.
