@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "driver/check_folder.h"
 #include "driver/config_record.h"
 #include "messages/errors.h"
 #include "platform/cp1251.h"
+#include "platform/path.h"
 #include "tests/driver/package_fixture.h"
 #include "tests/driver_e2e/update_fixture.h"
 
@@ -18,6 +21,11 @@ namespace tef::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string ReadHostFile(const std::string& host_path) {
+  std::ifstream in(host_path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class ApplyUpdateTest : public UpdateFixture {
  protected:
@@ -113,6 +121,86 @@ TEST_F(ApplyUpdateTest, RefusedNamesStopTheUpdateBeforeAnythingIsWritten) {
         EXPECT_NE(error.Text().find("недопустимое имя"_w), std::string::npos) << error.Text();
       }
       EXPECT_EQ(Installation(), initial_) << "name \"" << name << "\"";
+    }
+  }
+}
+
+TEST_F(ApplyUpdateTest, EntriesNamingTheRecordsOwnFilesAreRefusedBeforeAnythingIsWritten) {
+  const ArchiveEntry refused[] = {
+      {3, "Cfg", "cfg.tef", "evil"},          {3, "CFG", "Alias.TEF", "evil"},
+      {4, "Etalon", "cfg.tef", "evil"},       {5, "ETALON", "CFG.tef  ", "evil"},
+  };
+  for (const ArchiveEntry& entry : refused) {
+    SCOPED_TRACE(entry.folder + "\\" + entry.name);
+    fs::remove_all(dir_.host("c"));
+    fs::create_directories(dir_.host("c"));
+    MakeInstallation("5-2.9.0", 0);
+    const std::string archive = Archive({{1, "EXE", "tef.exe", "new"}, entry});
+    try {
+      ApplyUpdate(archive, Check("C:\\inst"));
+      ADD_FAILURE() << "accepted";
+    } catch (const ZError& error) {
+      EXPECT_NE(error.Text().find("недопустимое имя"_w), std::string::npos) << error.Text();
+    }
+    EXPECT_EQ(Installation(), initial_);
+  }
+}
+
+// Folder texts near the path limit and archive names near the name limit:
+// the update is whole, or refused before anything is written.
+TEST_F(ApplyUpdateTest, PathsNearTheLimitsUpdateWholeOrAreRefusedUntouched) {
+  struct Case {
+    std::size_t folder_length;  // of the folder text, without a closing "\"
+    std::string name;           // of a file of set 5, placed last
+    bool updates;
+  };
+  std::vector<Case> cases;
+  // "Rus\Etalon\cfg.tef" is the longest path below the folder: 19
+  // characters with the separator, so 241 is the longest folder text.
+  for (std::size_t length = 236; length <= 243; ++length) cases.push_back({length, "b.lbn", length <= 241});
+  // C:\inst\ukr\LBN\ takes 16 of the 260 characters.
+  for (std::size_t length : {250, 255, 256, 300}) cases.push_back({7, std::string(length, 'n'), false});
+  cases.push_back({7, std::string(244, 'n'), true});
+  // Cyrillic takes two bytes a character on the host, whose names hold 255.
+  cases.push_back({7, std::string(127, '\xE6'), true});
+  cases.push_back({7, std::string(128, '\xE6'), false});
+  for (const Case& c : cases) {
+    SCOPED_TRACE("folder of " + std::to_string(c.folder_length) + ", name of " +
+                 std::to_string(c.name.size()));
+    fs::remove_all(dir_.host("c"));
+    fs::create_directories(dir_.host("c"));
+    MakeInstallation("5-2.9.0", 0);
+    // C:\ followed by one folder of 100 characters and one of the rest.
+    std::string folder = "C:\\inst";
+    if (c.folder_length != folder.size()) {
+      const std::string first(100, 'p');
+      const std::string second(c.folder_length - 3 - first.size() - 1, 'q');
+      fs::create_directories(dir_.host("c/" + first));
+      fs::rename(dir_.host("c/inst"), dir_.host("c/" + first + "/" + second));
+      folder = "C:\\" + first + "\\" + second;
+      dir_.WriteFile("c/" + first + "/" + second + "/Cfg/alias.tef", "STD\x01" + folder + "\\\r\n");
+    }
+    ASSERT_EQ(folder.size(), c.folder_length);
+    const std::string archive = Archive({{1, "EXE", "tef.exe", "new"}, {5, "LBN", c.name, "last"}});
+    InstallFolders folders;
+    std::string version;
+    ASSERT_EQ(CheckFolder(folder, &folders, &version), 0);
+    std::string host;
+    ASSERT_TRUE(platform::ToHostPath(folders.install, &host));
+    const std::string cfg_before = ReadHostFile(host + "Cfg/cfg.tef");
+    bool updated = false;
+    try {
+      ApplyUpdate(archive, folders);
+      updated = true;
+    } catch (const ZError& error) {
+      EXPECT_NE(error.Text().find("длиннее"_w), std::string::npos) << error.Text();
+    }
+    EXPECT_EQ(updated, c.updates);
+    EXPECT_EQ(ReadHostFile(host + "EXE/tef.exe"), updated ? "new" : "old program");
+    EXPECT_EQ(ReadHostFile(host + "Cfg/cfg.tef"), updated ? UpdatedCfgFile("5-2.9.0", 0) : cfg_before);
+    if (updated) {
+      EXPECT_EQ(ReadHostFile(host + "Ukr/Etalon/cfg.tef"), UpdatedCfgFile("5-2.9.0", 0));
+      EXPECT_EQ(ReadHostFile(host + "Ukr/LBN/" + Cp1251ToUtf8(c.name)), "last");
     }
   }
 }

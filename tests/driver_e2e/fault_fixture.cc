@@ -300,7 +300,10 @@ Tree FaultFixture::Outside() const {
     } else if (it->is_directory()) {
       tree[relative] = "<dir>";
     } else {
-      tree[relative] = dir_.ReadFile(relative);
+      // The mode too: a file written through a link may keep its bytes
+      // but lose its permissions.
+      const auto permissions = static_cast<unsigned>(it->symlink_status().permissions());
+      tree[relative] = dir_.ReadFile(relative) + " (mode " + std::to_string(permissions) + ")";
     }
   }
   return tree;
