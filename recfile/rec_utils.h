@@ -94,9 +94,11 @@ bool compress_bf(const std::string& name, int min);
 bool ReorgFile(const std::string& text, const std::string& records, WRec* buf, bool dos,
                bool latin);
 
-// Writes the text file text (an existing one is deleted first) from the
-// simple record file records: for every record read, its body from the
-// third byte on (the length word of a text record skipped) and CR LF.
+// Writes the text file text from the simple record file records: for every
+// record read, its body from the third byte on (the length word of a text
+// record skipped) and CR LF. The text is published (PublishedFile): an
+// existing file is replaced, without a question, only once the whole text
+// is written.
 bool WfSf(const std::string& records, const std::string& text);
 
 }  // namespace tef

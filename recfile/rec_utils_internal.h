@@ -64,10 +64,6 @@ class BlockWriter {
   std::string block_;
 };
 
-// Deletes the file name (resolved) when it exists; a failed delete raises
-// through OutSystemError(name).
-void DeleteIfPresent(const std::string& name);
-
 }  // namespace tef::rec_utils
 
 #endif  // TEF_RECFILE_REC_UTILS_INTERNAL_H_

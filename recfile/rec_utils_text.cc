@@ -178,10 +178,9 @@ bool ReorgFile(const std::string& text, const std::string& records, WRec* buf, b
 
 bool WfSf(const std::string& records, const std::string& text) {
   return rec_utils::Reported([&] {
-    rec_utils::DeleteIfPresent(text);
     WFile in(records, ZFileMode::kRead);
-    SFile out_file(text, ZFileMode::kCreate);
-    BlockWriter out(&out_file);
+    PublishedFile out_file(text, false);
+    BlockWriter out(&out_file.file());
     WRec rec;
     constexpr int kTextLengthWord = 2;
     while (in.WRead(&rec)) {
@@ -189,6 +188,7 @@ bool WfSf(const std::string& records, const std::string& text) {
       out.Put("\r\n", 2);
     }
     out.Flush();
+    out_file.Publish();
   });
 }
 

@@ -8,6 +8,7 @@
 
 #include "recfile/rec_utils.h"
 #include "recfile/sfile.h"
+#include "recfile/wfile.h"
 #include "tests/recfile/rec_utils_test_util.h"
 #include "tests/recfile/wfile_test_util.h"
 #include "tests/support/failing_file_system.h"
@@ -63,6 +64,20 @@ TEST_F(PublishedWritersTest, CompactingReplacesALinkAtTheName) {
     ASSERT_FALSE(compress_bf(Name("c.rf"), 0));
     link.ExpectReplacedBy(compacted);
     EXPECT_FALSE(HoldsStagingFile(dir_.path()));
+  }
+  EXPECT_TRUE(presenter_.shown().empty());
+}
+
+TEST_F(PublishedWritersTest, TextFromRecordsReplacesALinkAtItsName) {
+  {
+    WFile records(Name("r.rf"), ZFileMode::kCreate);
+    records.WWrite(std::string("line"));
+  }
+  for (const PlantedLink::Kind kind : PlantedLink::kAll) {
+    SCOPED_TRACE(PlantedLink::Describe(kind));
+    const PlantedLink link(kind, dir_.path() / "t.txt", dir_.path() / "elsewhere");
+    ASSERT_FALSE(WfSf(Name("r.rf"), Name("t.txt")));
+    link.ExpectReplacedBy("line\r\n");
   }
   EXPECT_TRUE(presenter_.shown().empty());
 }
