@@ -7,8 +7,8 @@
 namespace tef {
 namespace {
 
-platform::StagedFile Stage(const std::string& name, bool ask_before_replacing) {
-  if (ask_before_replacing) ConfirmReplace(name);
+platform::StagedFile Stage(const std::string& name, PublishedFile::Replace replace) {
+  if (replace == PublishedFile::Replace::kAfterAsking) ConfirmReplace(name);
   platform::StagedFile staged = platform::StagedFile::Begin(name);
   if (!staged.valid()) OutSystemError(name);
   return staged;
@@ -18,9 +18,9 @@ platform::StagedFile Stage(const std::string& name, bool ask_before_replacing) {
 
 // The SFile holds a descriptor of its own for the staged file: StagedFile
 // keeps the one Publish syncs, closes and renames by.
-PublishedFile::PublishedFile(const std::string& name, bool ask_before_replacing)
+PublishedFile::PublishedFile(const std::string& name, Replace replace)
     : name_(GetRealName(name)),
-      staged_(Stage(name_, ask_before_replacing)),
+      staged_(Stage(name_, replace)),
       file_(name_, platform::OsFile::Duplicate(staged_.fd())) {}
 
 void PublishedFile::Publish() {

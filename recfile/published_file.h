@@ -14,10 +14,13 @@ namespace tef {
 
 class PublishedFile {
  public:
-  // Resolves name (GetRealName) and stages an empty file beside it. With
-  // ask_before_replacing an existing file is replaced only as SFile's mode 2
-  // agrees (ConfirmReplace). Failures raise through OutSystemError(name).
-  PublishedFile(const std::string& name, bool ask_before_replacing);
+  // How an existing file at the name is treated: replaced only when SFile's
+  // mode 2 question is answered yes (ConfirmReplace), or replaced silently.
+  enum class Replace { kAfterAsking, kSilently };
+
+  // Resolves name (GetRealName) and stages an empty file beside it.
+  // Failures raise through OutSystemError(name).
+  PublishedFile(const std::string& name, Replace replace);
   PublishedFile(const PublishedFile&) = delete;
   PublishedFile& operator=(const PublishedFile&) = delete;
 

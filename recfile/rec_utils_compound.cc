@@ -163,7 +163,7 @@ bool compress_bf(const std::string& name, int min) {
   return rec_utils::Reported([&] {
     WFile source(name, true);
     if (DeadSpaceShare(source) < min) return;
-    PublishedFile copy(name, false);
+    PublishedFile copy(name, PublishedFile::Replace::kSilently);
     WriteCompacted(source, copy.file());
     copy.Publish();
   });

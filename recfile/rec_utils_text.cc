@@ -169,7 +169,7 @@ bool ReorgFile(const std::string& text, const std::string& records, WRec* buf, b
       refused = !ScanText(in, kept_file, ends_file, chunk, table);
     }
     if (refused) return;
-    PublishedFile output(records, true);
+    PublishedFile output(records, PublishedFile::Replace::kAfterAsking);
     WriteRecords(output.file(), kept.name(), ends.name());
     output.Publish();
   });
@@ -179,7 +179,7 @@ bool ReorgFile(const std::string& text, const std::string& records, WRec* buf, b
 bool WfSf(const std::string& records, const std::string& text) {
   return rec_utils::Reported([&] {
     WFile in(records, ZFileMode::kRead);
-    PublishedFile out_file(text, false);
+    PublishedFile out_file(text, PublishedFile::Replace::kSilently);
     BlockWriter out(&out_file.file());
     WRec rec;
     constexpr int kTextLengthWord = 2;

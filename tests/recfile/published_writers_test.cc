@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "recfile/flbase.h"
 #include "recfile/rec_utils.h"
 #include "recfile/sfile.h"
 #include "recfile/wfile.h"
@@ -51,6 +52,19 @@ TEST_F(PublishedWritersTest, NewFilesReplaceALinkAtTheirName) {
       }
       link.ExpectReplacedBy("new");
     }
+  }
+}
+
+TEST_F(PublishedWritersTest, TheReplacingPlainFileModeReplacesALinkAtItsName) {
+  for (const PlantedLink::Kind kind : PlantedLink::kAll) {
+    SCOPED_TRACE(PlantedLink::Describe(kind));
+    const PlantedLink link(kind, dir_.path() / "out.txt", dir_.path() / "elsewhere");
+    {
+      TSFile file;
+      ASSERT_TRUE(file.OpenWRD(Name("out.txt").c_str())) << file.GNumErr();
+      EXPECT_EQ(file.Write(std::string("new")), 3);
+    }
+    link.ExpectReplacedBy("new");
   }
 }
 
