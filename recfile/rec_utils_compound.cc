@@ -47,6 +47,7 @@ void WriteEmptyCompound(const std::string& name, std::uint32_t count) {
   }
   for (std::uint32_t i = 0; i < count; ++i) out.PutEof();
   out.Flush();
+  file.Close();
 }
 
 void WriteSkeleton(const std::string& name, std::uint32_t count) {
@@ -56,6 +57,7 @@ void WriteSkeleton(const std::string& name, std::uint32_t count) {
   out.Put32(count);
   for (std::uint32_t i = 0; i < 2 * count; ++i) out.Put32(0);
   out.Flush();
+  file.Close();
 }
 
 void WriteVersion(const std::string& name, const char* version) {
