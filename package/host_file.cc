@@ -12,16 +12,9 @@
 namespace tef {
 namespace {
 
+// The flags of the modes that open by name (kReplace stages instead).
 int OpenFlags(HostFile::Mode mode) {
-  switch (mode) {
-    case HostFile::Mode::kRead:
-      return O_RDONLY;
-    case HostFile::Mode::kCreateNew:
-      return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
-    case HostFile::Mode::kReplace:
-      return O_RDWR | O_CREAT | O_TRUNC;
-  }
-  return O_RDONLY;
+  return mode == HostFile::Mode::kCreateNew ? O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW : O_RDONLY;
 }
 
 }  // namespace
@@ -29,9 +22,14 @@ int OpenFlags(HostFile::Mode mode) {
 HostFile::HostFile(const std::string& host_path, Mode mode, const std::string& shown_name)
     : shown_name_(shown_name) {
   if (shown_name_.empty()) Utf8ToCp1251(host_path, &shown_name_);
-  const mode_t permissions = mode == Mode::kCreateNew ? 0600 : 0666;
+  if (mode == Mode::kReplace) {
+    staged_ = platform::StagedFile::BeginHost(host_path);
+    if (!staged_.valid()) RaiseSystemError();
+    fd_ = staged_.fd();
+    return;
+  }
   do {
-    fd_ = ::open(host_path.c_str(), OpenFlags(mode) | O_CLOEXEC, permissions);
+    fd_ = ::open(host_path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0600);
   } while (fd_ < 0 && errno == EINTR);
   if (fd_ < 0) RaiseSystemError();
   // Only regular files: a folder, device or fifo would read oddly or block.
@@ -49,7 +47,7 @@ HostFile::HostFile(const std::string& host_path, Mode mode, const std::string& s
 }
 
 HostFile::~HostFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0 && !staged_.valid()) ::close(fd_);
 }
 
 std::size_t HostFile::Read(char* buf, std::size_t n) {
@@ -93,7 +91,12 @@ std::int64_t HostFile::Size() {
 void HostFile::Close() {
   const int fd = fd_;
   fd_ = -1;
-  if (fd >= 0 && ::close(fd) != 0) RaiseSystemError();
+  if (staged_.valid()) {
+    const std::string folder = staged_.host_folder();
+    if (!staged_.Publish() || !platform::SyncHostFolder(folder)) RaiseSystemError();
+  } else if (fd >= 0 && ::close(fd) != 0) {
+    RaiseSystemError();
+  }
 }
 
 void HostFile::RaiseSystemError() const { OutSystemError(shown_name_); }

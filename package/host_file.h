@@ -13,6 +13,7 @@
 #include <string>
 
 #include "codec/byte_stream.h"
+#include "platform/publish.h"
 
 namespace tef {
 
@@ -22,7 +23,8 @@ class HostFile : public ByteSource, public ByteSink {
     kRead,       // an existing file, read only
     kCreateNew,  // a new file (never an existing name, never through a
                  // symbolic link), read and write, owner-only permissions
-    kReplace,    // created or truncated, read and write
+    kReplace,    // a new file staged beside host_path (platform/publish.h),
+                 // read and write, that Close puts in its place
   };
 
   // Failures raise ZError with number 99 (OutSystemError) naming shown_name,
@@ -39,7 +41,11 @@ class HostFile : public ByteSource, public ByteSink {
   std::int64_t Seek(std::int64_t distance, int whence);
   std::int64_t Size();
   // Closes the descriptor and reports a failure of the close (data that
-  // could not reach the disk); the destructor closes silently.
+  // could not reach the disk); the destructor closes silently. In kReplace
+  // the file is published: made durable, renamed over host_path (a link
+  // there is replaced, never written through) and its folder synced; on a
+  // failure host_path is as it was, unless only the folder sync failed. A
+  // kReplace file never closed is removed by the destructor.
   void Close();
 
   const std::string& shown_name() const { return shown_name_; }
@@ -47,6 +53,8 @@ class HostFile : public ByteSource, public ByteSink {
  private:
   [[noreturn]] void RaiseSystemError() const;
 
+  // kReplace: the staged file, which owns fd_.
+  platform::StagedFile staged_;
   int fd_ = -1;
   std::string shown_name_;  // Windows-1251
 };

@@ -31,7 +31,7 @@ int OpenFlags(Access access, Creation creation) {
     case Creation::kOpenExisting:
       break;
     case Creation::kCreateNew:
-      flags |= O_CREAT | O_EXCL;
+      flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
       break;
     case Creation::kCreateAlways:
     case Creation::kOpenAlways:
@@ -88,6 +88,8 @@ OsFile OsFile::Open(std::string_view program_path, Access access, Creation creat
   }
   return file;
 }
+
+OsFile OsFile::Duplicate(int fd) { return OsFile(fcntl(fd, F_DUPFD_CLOEXEC, 0)); }
 
 std::int64_t OsFile::Read(void* buffer, std::size_t count) {
   if (buffer == nullptr && count != 0) {

@@ -8,7 +8,9 @@
 // fifo EACCES). Read-only (kAttrReadOnly) is enforced for every caller, root
 // included: such a file is not opened for writing, replaced, copied over or
 // deleted (EACCES). A symbolic link named directly is followed, except by
-// DeleteFile and MoveFile, which act on the link itself.
+// DeleteFile and MoveFile, which act on the link itself, by CopyFile, which
+// replaces a link at its target, and by kCreateNew, which never creates
+// through one.
 #ifndef TEF_PLATFORM_FILE_H_
 #define TEF_PLATFORM_FILE_H_
 
@@ -24,7 +26,7 @@ enum class Access { kRead, kWrite, kReadWrite };
 // As the Windows creation dispositions.
 enum class Creation {
   kOpenExisting,  // fails when missing
-  kCreateNew,     // fails when present
+  kCreateNew,     // fails when present (a link included: EEXIST)
   kCreateAlways,  // creates or truncates
   kOpenAlways,    // opens or creates
 };
@@ -41,6 +43,9 @@ class OsFile {
 
   // An invalid object when the open fails (last error set).
   static OsFile Open(std::string_view program_path, Access access, Creation creation);
+  // A descriptor of its own for the file open as fd (which stays open and
+  // shares the position), so that two owners each close what they hold.
+  static OsFile Duplicate(int fd);
 
   bool valid() const { return fd_ >= 0; }
   int fd() const { return fd_; }
@@ -85,8 +90,12 @@ bool SetFileAttributes(std::string_view program_path, std::uint32_t attributes);
 // Refuses a read-only file (EACCES), as the target system does.
 bool DeleteFile(std::string_view program_path);
 // Copies a regular file with its permissions (the read-only bit too) and
-// write time. A copy onto the source itself is refused (EINVAL); a copy that
-// fails part-way leaves no target.
+// write time. The copy is published (platform/publish.h): written beside the
+// target, made durable, renamed over it and its folder synced, so a link at
+// the target is replaced, never written through. A copy onto the source
+// itself, or onto a name that leads to it, is refused (EINVAL); a copy that
+// fails part-way leaves the target as it was. Only a folder that cannot be
+// synced fails the call with the copy in place.
 bool CopyFile(std::string_view from, std::string_view to, bool fail_if_exists);
 // Renames, or copies and deletes across filesystems (regular files only).
 // Replaces an existing target only when replace is set, and never a folder

@@ -12,6 +12,7 @@
 #include "platform/file.h"
 #include "platform/host_attributes.h"
 #include "platform/path.h"
+#include "platform/publish.h"
 
 namespace tef::platform {
 namespace {
@@ -50,6 +51,7 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Owns a descriptor opened here.
 class Descriptor {
  public:
   explicit Descriptor(int fd) : fd_(fd) {}
@@ -59,36 +61,25 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
-  // Closes now, reporting a failed close (a delayed write error).
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return close(fd) == 0;
-  }
 
  private:
   int fd_;
 };
 
-bool CopyBytes(int in, int out) {
+bool CopyBytes(int in, StagedFile& out) {
   std::vector<char> buffer(kCopyBlock);
   for (;;) {
-    ssize_t got = read(in, buffer.data(), buffer.size());
+    const ssize_t got = read(in, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return got == 0;
-    const char* next = buffer.data();
-    while (got > 0) {
-      const ssize_t put = write(out, next, static_cast<std::size_t>(got));
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return Fail(put == 0 ? ENOSPC : errno);
-      next += put;
-      got -= put;
-    }
+    if (!out.Write(buffer.data(), static_cast<std::size_t>(got))) return false;
   }
 }
 
-// Copies a regular file with its permissions and write time. A failed copy
-// leaves no target behind.
+// Copies a regular file with its permissions and write time, publishing
+// the copy (platform/publish.h) and syncing the target's folder. A failed
+// copy leaves the target as it was; only a folder that cannot be synced
+// fails the call with the copy already in place.
 bool CopyHostFile(const std::string& from, const std::string& to, bool fail_if_exists) {
   Descriptor in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat from_st;
@@ -96,25 +87,18 @@ bool CopyHostFile(const std::string& from, const std::string& to, bool fail_if_e
   if (S_ISDIR(from_st.st_mode)) return Fail(EISDIR);
   if (!S_ISREG(from_st.st_mode)) return Fail(EACCES);
   struct stat to_st;
-  if (stat(to.c_str(), &to_st) == 0) {
+  if (lstat(to.c_str(), &to_st) == 0) {
     if (fail_if_exists) return Fail(EEXIST);
-    if (SameFile(from_st, to_st)) return Fail(EINVAL);
-    if (S_ISDIR(to_st.st_mode)) return Fail(EISDIR);
-    if ((to_st.st_mode & S_IWUSR) == 0) return Fail(EACCES);
+    // A name that leads to the source is the source: refused rather than
+    // replaced, whether it is a link or the file itself.
+    if (stat(to.c_str(), &to_st) == 0 && SameFile(from_st, to_st)) return Fail(EINVAL);
   }
-  const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (fail_if_exists ? O_EXCL : 0);
-  Descriptor out(open(to.c_str(), flags, 0666));
-  if (out.get() < 0) return false;
+  StagedFile out = StagedFile::BeginHost(std::string(WithoutTrailingSlash(to)));
+  if (!out.valid()) return false;
   const timespec times[2] = {{0, UTIME_NOW}, from_st.st_mtim};
-  const bool copied = CopyBytes(in.get(), out.get()) &&
-                      fchmod(out.get(), from_st.st_mode & 07777) == 0 &&
-                      futimens(out.get(), times) == 0 && out.Close();
-  if (!copied) {
-    const int reason = errno;
-    unlink(to.c_str());
-    errno = reason;
-  }
-  return copied;
+  out.SetPermissions(from_st.st_mode & 07777);
+  return CopyBytes(in.get(), out) && futimens(out.fd(), times) == 0 &&
+         out.Publish(!fail_if_exists) && SyncHostFolder(std::string(ParentOf(to)));
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
     host_folder_ = std::move(other.host_folder_);
     name_ = std::move(other.name_);
     staging_ = std::move(other.staging_);
-    carry_over_ = other.carry_over_;
+    carry_owner_ = other.carry_owner_;
+    set_mode_ = other.set_mode_;
     mode_ = other.mode_;
     uid_ = other.uid_;
     gid_ = other.gid_;
@@ -109,7 +110,7 @@ bool StagedFile::Stage(const std::string& host_target) {
     }
     // A file with other links may belong elsewhere: its owner and
     // permissions are not ours to copy.
-    carry_over_ = S_ISREG(st.st_mode) && st.st_nlink == 1;
+    carry_owner_ = set_mode_ = S_ISREG(st.st_mode) && st.st_nlink == 1;
     mode_ = st.st_mode & 0777;
     uid_ = st.st_uid;
     gid_ = st.st_gid;
@@ -138,14 +139,16 @@ void StagedFile::StartWriteBack() {
   if (fd_ >= 0) CurrentFileSystem().StartWriteBack(fd_);
 }
 
+void StagedFile::SetPermissions(mode_t permissions) {
+  set_mode_ = true;
+  mode_ = permissions;
+}
+
 bool StagedFile::Publish(bool replace) {
   if (fd_ < 0) return Fail(EBADF);
   FileSystem& file_system = CurrentFileSystem();
-  bool done = true;
-  if (carry_over_) {
-    done = ::fchmod(fd_, mode_) == 0 &&
-           (::geteuid() != 0 || ::fchown(fd_, uid_, gid_) == 0);
-  }
+  bool done = !carry_owner_ || ::geteuid() != 0 || ::fchown(fd_, uid_, gid_) == 0;
+  done = done && (!set_mode_ || ::fchmod(fd_, mode_) == 0);
   done = done && file_system.Sync(fd_);
   const int fd = std::exchange(fd_, -1);
   const bool closed = file_system.Close(fd);

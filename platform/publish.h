@@ -70,6 +70,10 @@ class StagedFile {
   bool Write(const void* bytes, std::size_t count);
   // Starts writing the content to the disk now (see FileSystem).
   void StartWriteBack();
+  // The permissions the published file gets instead of the replaced file's.
+  // They are applied by Publish, after the owner is carried over, so that a
+  // change of owner cannot clear the set-id bits among them.
+  void SetPermissions(mode_t permissions);
   // fsync, checked close, rename over the target (without replace: only
   // where no entry exists, else EEXIST). On failure the staging file is
   // removed and the target is as it was. Either way the object is spent.
@@ -86,8 +90,10 @@ class StagedFile {
   std::string host_folder_;
   std::string name_;
   std::string staging_;
-  // The replaced file's permissions and owner, when they are carried over.
-  bool carry_over_ = false;
+  // The replaced file's owner, when it is carried over, and the
+  // permissions to apply (the replaced file's, or SetPermissions').
+  bool carry_owner_ = false;
+  bool set_mode_ = false;
   mode_t mode_ = 0;
   uid_t uid_ = 0;
   gid_t gid_ = 0;

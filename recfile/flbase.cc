@@ -41,7 +41,14 @@ bool TFLBase::Open(const char* name, int len, EFileMode mode) {
   mode_ = mode;
   if (!SetOptions()) return false;
 
-  if (creation_ != platform::Creation::kCreateAlways) {
+  if (mode_ == EFileMode::kWriteReplace) {
+    // Whatever is at the name goes (a link itself, never what it leads to)
+    // and the file is created anew, so no write goes through a link.
+    if (!platform::DeleteFile(name_) && platform::LastError() != ENOENT) {
+      OutErr(0);
+      return false;
+    }
+  } else {
     SetFlag(kIsExists, platform::FileExists(name_));
     if (!GIsExists() && creation_ == platform::Creation::kOpenExisting) {
       if (mode_ != EFileMode::kAppend) {
@@ -92,7 +99,7 @@ bool TFLBase::SetOptions() {
       break;
     case EFileMode::kWriteReplace:
       access_ = kAccessWrite;
-      creation_ = platform::Creation::kCreateAlways;
+      creation_ = platform::Creation::kCreateNew;
       break;
     case EFileMode::kAppend:
     case EFileMode::kReadWrite:

@@ -54,6 +54,9 @@ class TFLBase {
   //  - modes 0 and 5 on a missing file: kFlNotFound (mode 4 creates it);
   //  - mode 2 on an existing file: QueryDeleteFile asks to delete it; a
   //    refusal fails with no error recorded;
+  //  - mode 3: whatever entry is at the name is removed first (a link
+  //    itself, never what it leads to) and the file is created exclusively,
+  //    so a read-only file or a folder there fails with its system code;
   //  - the system refuses the open: the system error code.
   // Mode 4 leaves the position at the end of the file.
   bool Open(const char* name, int len, EFileMode mode);

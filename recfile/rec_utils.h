@@ -67,12 +67,13 @@ int DeadSpaceShare(const WFile& file);
 int def_unused(const std::string& name);
 
 // When def_unused(name) >= min, rewrites name without dead space: the
-// compacted copy is written to name + "$" (a file of that name is replaced),
-// each logical file's live records one after another in table order with
-// address EmptyAdr, then the header and table, then the copy is flushed to
-// disk and renamed over name. name is never changed before the copy is
-// complete: after a failure it is untouched and the copy is left as it is.
-// Below min nothing is done and false is returned.
+// compacted copy is staged beside name (PublishedFile), each logical file's
+// live records one after another in table order with address EmptyAdr, then
+// the header and table; then it is made durable, renamed over name and the
+// folder synced. name is never changed before the copy is complete: after a
+// failure it is untouched and no copy is left. A read-only name is refused
+// before anything is written. Below min nothing is done and false is
+// returned.
 bool compress_bf(const std::string& name, int min);
 
 // Converts a text file whose records end with "*" into the simple record
@@ -88,14 +89,16 @@ bool compress_bf(const std::string& name, int min);
 // when it can hold a chunk; otherwise (or when null) one of its own is used.
 // The work files "Vrm" (the kept bytes) and "LsDa" (the 32-bit end offset of
 // each record in "Vrm", counted from 1) are made in the current folder and
-// removed on every path out; a records file this call created is removed
-// again when the conversion fails after creating it.
+// removed on every path out. records is published (PublishedFile) only
+// when the conversion succeeds: a failure leaves it as it was.
 bool ReorgFile(const std::string& text, const std::string& records, WRec* buf, bool dos,
                bool latin);
 
-// Writes the text file text (an existing one is deleted first) from the
-// simple record file records: for every record read, its body from the
-// third byte on (the length word of a text record skipped) and CR LF.
+// Writes the text file text from the simple record file records: for every
+// record read, its body from the third byte on (the length word of a text
+// record skipped) and CR LF. The text is published (PublishedFile): an
+// existing file is replaced, without a question, only once the whole text
+// is written.
 bool WfSf(const std::string& records, const std::string& text);
 
 }  // namespace tef

@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "base/real_name.h"
 #include "base/tef_version.h"
 #include "messages/creat_msg.h"
 #include "messages/out.h"
 #include "platform/cp1251.h"
-#include "platform/file.h"
 #include "recfile/byte_view.h"
+#include "recfile/published_file.h"
 #include "recfile/rec_utils.h"
 #include "recfile/rec_utils_internal.h"
 #include "recfile/sfile.h"
@@ -20,7 +19,6 @@ namespace tef {
 namespace {
 
 using rec_utils::BlockWriter;
-using rec_utils::DeleteIfPresent;
 
 // The most logical files whose records still start below 4 GiB: the header,
 // a table entry and an end-of-file record each.
@@ -47,10 +45,9 @@ void WriteEmptyCompound(const std::string& name, std::uint32_t count) {
     out.Put32(records_at + LenEof * i);
     out.Put32(LenEof);
   }
-  for (std::uint32_t i = 0; i < count; ++i) {
-    out.Put(reinterpret_cast<const char*>(kEofRecord.data()), kEofRecord.size());
-  }
+  for (std::uint32_t i = 0; i < count; ++i) out.PutEof();
   out.Flush();
+  file.Close();
 }
 
 void WriteSkeleton(const std::string& name, std::uint32_t count) {
@@ -60,6 +57,7 @@ void WriteSkeleton(const std::string& name, std::uint32_t count) {
   out.Put32(count);
   for (std::uint32_t i = 0; i < 2 * count; ++i) out.Put32(0);
   out.Flush();
+  file.Close();
 }
 
 void WriteVersion(const std::string& name, const char* version) {
@@ -74,20 +72,11 @@ void WriteVersion(const std::string& name, const char* version) {
   file.WClose_file(0);
 }
 
-// Makes sure the bytes written to name are on the disk before anything
-// relies on them.
-void SyncToDisk(const std::string& name) {
-  platform::OsFile file = platform::OsFile::Open(GetRealName(name), platform::Access::kRead,
-                                                 platform::Creation::kOpenExisting);
-  if (!file.valid() || !file.Flush()) OutSystemError(name);
-}
-
-// Writes the live records of every logical file of source to the skeleton
-// copy, one logical file after another from 8 + 8·N, then its header and
+// Writes the live records of every logical file of source to the empty
+// file, one logical file after another from 8 + 8·N, then the header and
 // table.
-void WriteCompacted(WFile& source, const std::string& copy) {
+void WriteCompacted(WFile& source, SFile& file) {
   const std::uint32_t count = source.GCountFile();
-  SFile file(copy, ZFileMode::kReadWrite);
   BlockWriter out(&file);
   std::vector<std::uint32_t> table(2 * std::size_t{count});
   std::uint64_t position = kWHeaderLen + std::uint64_t{kWTableEntryLen} * count;
@@ -100,13 +89,8 @@ void WriteCompacted(WFile& source, const std::string& copy) {
     do {
       more = source.WRead(&rec);
       position += kRecPrefixLen + rec.Len;
-      if (position > 0xFFFFFFFFu) wfile_errors::TooLarge(copy);
-      char prefix[kRecPrefixLen];
-      prefix[kRecTypeOffset] = static_cast<char>(rec.Type);
-      StoreLe32(prefix + kRecAdrOffset, EmptyAdr);
-      StoreLe16(prefix + kRecLenOffset, rec.Len);
-      out.Put(prefix, sizeof(prefix));
-      out.Put(rec.Buf, rec.Len);
+      if (position > 0xFFFFFFFFu) wfile_errors::TooLarge(file.name());
+      out.PutRecord(rec.Type, rec.Len, rec.Buf);
     } while (more);
     table[2 * i] = static_cast<std::uint32_t>(start);
     table[2 * i + 1] = static_cast<std::uint32_t>(position - start);
@@ -179,20 +163,11 @@ int def_unused(const std::string& name) {
 
 bool compress_bf(const std::string& name, int min) {
   return rec_utils::Reported([&] {
-    const std::string copy = name + "$";
-    {
-      WFile source(name, true);
-      if (DeadSpaceShare(source) < min) return;
-      DeleteIfPresent(copy);
-      WriteSkeleton(copy, source.GCountFile());
-      WriteCompacted(source, copy);
-    }
-    SyncToDisk(copy);
-    // Renaming over the file replaces it in one step: at every moment one
-    // complete version of it is on the disk.
-    if (!platform::MoveFile(GetRealName(copy), GetRealName(name), true)) {
-      OutSystemError(copy + "=>" + name);
-    }
+    WFile source(name, true);
+    if (DeadSpaceShare(source) < min) return;
+    PublishedFile copy(name, PublishedFile::Replace::kSilently);
+    WriteCompacted(source, copy.file());
+    copy.Publish();
   });
 }
 

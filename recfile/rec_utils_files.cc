@@ -1,4 +1,4 @@
-// The configuration folder, the copy of one file, and removing a file.
+// The configuration folder and the copy of one file.
 #include "base/fl_path.h"
 #include "base/real_name.h"
 #include "base/sd_path.h"
@@ -8,7 +8,6 @@
 #include "platform/file.h"
 #include "recfile/alias.h"
 #include "recfile/rec_utils.h"
-#include "recfile/rec_utils_internal.h"
 
 namespace tef {
 
@@ -24,15 +23,5 @@ void DCopyFile(const std::string& from, const std::string& to) {
     OutSystemError(from + "=>" + to);
   }
 }
-
-namespace rec_utils {
-
-void DeleteIfPresent(const std::string& name) {
-  const std::string real = GetRealName(name);
-  if (platform::GetFileAttributes(real) == platform::kInvalidAttributes) return;
-  if (!platform::DeleteFile(real)) OutSystemError(name);
-}
-
-}  // namespace rec_utils
 
 }  // namespace tef

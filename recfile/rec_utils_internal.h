@@ -9,6 +9,7 @@
 #include "messages/errors.h"
 #include "messages/out.h"
 #include "recfile/byte_view.h"
+#include "recfile/rec_prefix.h"
 #include "recfile/sfile.h"
 
 namespace tef::rec_utils {
@@ -42,6 +43,16 @@ class BlockWriter {
     StoreLe32(bytes, value);
     Put(bytes, sizeof(bytes));
   }
+  // A record with the address EmptyAdr; the body must be storable.
+  void PutRecord(std::uint8_t type, std::uint16_t len, const char* body) {
+    char prefix[kRecPrefixLen];
+    prefix[kRecTypeOffset] = static_cast<char>(type);
+    StoreLe32(prefix + kRecAdrOffset, EmptyAdr);
+    StoreLe16(prefix + kRecLenOffset, len);
+    Put(prefix, sizeof(prefix));
+    Put(body, len);
+  }
+  void PutEof() { Put(reinterpret_cast<const char*>(kEofRecord.data()), kEofRecord.size()); }
   void Flush() {
     if (!block_.empty()) file_->SWrite(block_.data(), static_cast<int>(block_.size()));
     block_.clear();
@@ -52,10 +63,6 @@ class BlockWriter {
   SFile* file_;
   std::string block_;
 };
-
-// Deletes the file name (resolved) when it exists; a failed delete raises
-// through OutSystemError(name).
-void DeleteIfPresent(const std::string& name);
 
 }  // namespace tef::rec_utils
 

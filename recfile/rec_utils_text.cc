@@ -8,6 +8,7 @@
 #include "base/real_name.h"
 #include "platform/file.h"
 #include "recfile/byte_view.h"
+#include "recfile/published_file.h"
 #include "recfile/rec_utils.h"
 #include "recfile/rec_utils_internal.h"
 #include "recfile/sfile.h"
@@ -25,6 +26,9 @@ constexpr int kChunk = 10000;
 // The longest record the text may hold, its "*" included.
 constexpr std::uint32_t kMaxTextRecord = 13000;
 static_assert(kMaxTextRecord <= UseLenRec);
+// The shortest record: a "*" alone is none. So no record is the body "@" of
+// an end-of-file record.
+constexpr std::uint32_t kMinTextRecord = 2;
 constexpr char kRecordEnd = '*';
 constexpr unsigned char kTextEnd = 0x1A;
 
@@ -54,15 +58,15 @@ Translation MakeTranslation(bool dos, bool latin) {
 
 bool IsDropped(unsigned char c) { return c == '\t' || c == '\n' || c == '\r' || c == kTextEnd; }
 
-// A file this conversion creates. It is removed when the object goes unless
-// kept; a file that was there before and not replaced is never touched.
+// A work file this conversion creates, removed when the object goes; a file
+// that was there before and not replaced is never touched.
 class OwnFile {
  public:
   explicit OwnFile(std::string name) : name_(std::move(name)) {}
   ~OwnFile() {
     // Best effort: the conversion's result is already decided, and a work
     // file that cannot be removed is only left behind.
-    if (!real_name_.empty() && !kept_) platform::DeleteFile(real_name_);
+    if (!real_name_.empty()) platform::DeleteFile(real_name_);
   }
   OwnFile(const OwnFile&) = delete;
   OwnFile& operator=(const OwnFile&) = delete;
@@ -70,12 +74,10 @@ class OwnFile {
   const std::string& name() const { return name_; }
   // Call right after the file has been created.
   void Created() { real_name_ = GetRealName(name_); }
-  void Keep() { kept_ = true; }
 
  private:
   std::string name_;
   std::string real_name_;
-  bool kept_ = false;
 };
 
 SFile CreateOwn(OwnFile* file) {
@@ -104,7 +106,7 @@ bool ScanText(SFile& text, SFile& kept_file, SFile& ends_file, std::span<char> c
       ++kept_len;
       if (!after_end) continue;
       const std::uint64_t len = kept_len - last_end;
-      if (len > kMaxTextRecord || len < 2 || kept_len > 0xFFFFFFFFu) return false;
+      if (len > kMaxTextRecord || len < kMinTextRecord || kept_len > 0xFFFFFFFFu) return false;
       ends.Put32(static_cast<std::uint32_t>(kept_len));
       last_end = kept_len;
     }
@@ -115,8 +117,10 @@ bool ScanText(SFile& text, SFile& kept_file, SFile& ends_file, std::span<char> c
   return last_end != 0 && kept_len == last_end;
 }
 
-// The second pass: one record of type 0 per end offset.
-void WriteRecords(WFile& out, const std::string& kept_name, const std::string& ends_name) {
+// The second pass: one record of type 0 per end offset, then the end of
+// the simple record file.
+void WriteRecords(SFile& records, const std::string& kept_name, const std::string& ends_name) {
+  BlockWriter out(&records);
   SFile kept(kept_name, ZFileMode::kRead);
   SFile ends(ends_name, ZFileMode::kRead);
   std::vector<char> record(kMaxTextRecord);
@@ -126,14 +130,19 @@ void WriteRecords(WFile& out, const std::string& kept_name, const std::string& e
     const std::uint32_t end = LoadLe32(end_bytes);
     // The first pass wrote these offsets; another writer may have changed
     // the work files since.
-    const std::uint32_t len = end > start && end - start <= kMaxTextRecord ? end - start : 0;
+    const std::uint32_t len =
+        end > start && end - start >= kMinTextRecord && end - start <= kMaxTextRecord
+            ? end - start
+            : 0;
     const int got = len == 0 ? 0 : kept.SRead(record.data(), static_cast<int>(len));
     if (len == 0 || got != static_cast<int>(len)) {
       wfile_errors::RecordPastEnd(kept_name, start, len, std::uint64_t{start} + got);
     }
-    out.WWrite(0, static_cast<std::uint16_t>(len), record.data());
+    out.PutRecord(0, static_cast<std::uint16_t>(len), record.data());
     start = end;
   }
+  out.PutEof();
+  out.Flush();
 }
 
 }  // namespace
@@ -160,23 +169,18 @@ bool ReorgFile(const std::string& text, const std::string& records, WRec* buf, b
       refused = !ScanText(in, kept_file, ends_file, chunk, table);
     }
     if (refused) return;
-    OwnFile output(records);
-    {
-      WFile out(records, ZFileMode::kCreate);
-      output.Created();
-      WriteRecords(out, kept.name(), ends.name());
-    }
-    output.Keep();
+    PublishedFile output(records, PublishedFile::Replace::kAfterAsking);
+    WriteRecords(output.file(), kept.name(), ends.name());
+    output.Publish();
   });
   return failed || refused;
 }
 
 bool WfSf(const std::string& records, const std::string& text) {
   return rec_utils::Reported([&] {
-    rec_utils::DeleteIfPresent(text);
     WFile in(records, ZFileMode::kRead);
-    SFile out_file(text, ZFileMode::kCreate);
-    BlockWriter out(&out_file);
+    PublishedFile out_file(text, PublishedFile::Replace::kSilently);
+    BlockWriter out(&out_file.file());
     WRec rec;
     constexpr int kTextLengthWord = 2;
     while (in.WRead(&rec)) {
@@ -184,6 +188,7 @@ bool WfSf(const std::string& records, const std::string& text) {
       out.Put("\r\n", 2);
     }
     out.Flush();
+    out_file.Publish();
   });
 }
 

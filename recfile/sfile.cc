@@ -31,6 +31,12 @@ constexpr int kReplaceQuestion = 1;
 
 }  // namespace
 
+void ConfirmReplace(const std::string& name) {
+  if (platform::FileExists(name) && !OutSel(name, kReplaceQuestion)) {
+    throw ZError(name, kSFileRefused);
+  }
+}
+
 SFile::SFile(const std::string& name, ZFileMode mode) : mode_(mode) {
   name_ = GetRealName(name);
   if (name_.find('\0') != std::string::npos) RaiseInvalidArgument(name_);
@@ -45,14 +51,10 @@ SFile::SFile(const std::string& name, ZFileMode mode) : mode_(mode) {
       break;
     case ZFileMode::kCreate:
     case ZFileMode::kReplace:
-      if (platform::FileExists(name_)) {
-        if (mode == ZFileMode::kCreate && !OutSel(name_, kReplaceQuestion)) {
-          throw ZError(name_, kSFileRefused);
-        }
-        if (!platform::DeleteFile(name_)) RaiseSystemError();
-      }
+      if (mode == ZFileMode::kCreate) ConfirmReplace(name_);
+      if (!platform::DeleteFile(name_) && platform::LastError() != ENOENT) RaiseSystemError();
       file_ = platform::OsFile::Open(name_, platform::Access::kWrite,
-                                     platform::Creation::kCreateAlways);
+                                     platform::Creation::kCreateNew);
       break;
     default:
       throw ZError("Недопустимый режим открытия файла "_w + name_, 0);
@@ -61,9 +63,19 @@ SFile::SFile(const std::string& name, ZFileMode mode) : mode_(mode) {
   posix_fadvise(file_.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
+SFile::SFile(const std::string& shown_name, platform::OsFile file)
+    : name_(shown_name), file_(std::move(file)), mode_(ZFileMode::kReadWrite) {
+  if (!file_.valid()) RaiseSystemError();
+}
+
 SFile::SFile(SFile&&) noexcept = default;
 SFile& SFile::operator=(SFile&&) noexcept = default;
 SFile::~SFile() = default;
+
+void SFile::Close() {
+  buffer_pos_ = buffer_len_ = 0;
+  if (!file_.Close()) RaiseSystemError();
+}
 
 void SFile::RaiseSystemError() const { OutSystemError(name_); }
 

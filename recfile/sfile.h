@@ -32,6 +32,11 @@ inline constexpr int kSFileReadDenied = 17;   // SRead in a write-only mode (2, 
 inline constexpr int kSFileWriteDenied = 18;  // SWrite in the read-only mode 1
 inline constexpr int kSFileRefused = 999;     // mode 2: the user kept the existing file
 
+// Mode 2's question before a file is replaced: when name (resolved) is an
+// existing regular file, OutSel(name, 1) is asked, and a no raises
+// ZError(name, kSFileRefused).
+void ConfirmReplace(const std::string& name);
+
 class SFile {
  public:
   // Resolves the name (GetRealName) and opens it as the mode says:
@@ -39,14 +44,26 @@ class SFile {
   //  2: an existing file is replaced only when OutSel(name, 1) is answered
   //     yes, else ZError(name, kSFileRefused) and the file stays untouched;
   //  3: an existing file is deleted, then created anew.
-  // Any other mode raises ZError (number 0) and opens nothing. A name holding
+  // In modes 2 and 3 whatever entry is at the name is removed (a link
+  // itself, never what it leads to) and the file is created exclusively, so
+  // no write goes through a link. Any other mode raises ZError (number 0) and opens nothing. A name holding
   // a NUL byte, a failed delete and a refused open raise through
   // OutSystemError(name).
   SFile(const std::string& name, ZFileMode mode);
+  // Takes over a file already open for reading and writing, in mode 4,
+  // shown in errors as shown_name; nothing is resolved or opened.
+  SFile(const std::string& shown_name, platform::OsFile file);
 
   SFile(SFile&&) noexcept;
   SFile& operator=(SFile&&) noexcept;
+  // Closes silently: a writer that must know its bytes reached the file
+  // calls Close.
   ~SFile();
+
+  // Closes the file; a close that reports an error (a write that could not
+  // reach the disk) raises through OutSystemError(name). Any later use of
+  // the object raises.
+  void Close();
 
   // Reads up to n bytes; fewer only at the end of the file (0 there, no
   // error). Raises kSFileReadDenied in modes 2 and 3.

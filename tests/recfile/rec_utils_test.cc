@@ -10,9 +10,11 @@
 #include "platform/cp1251.h"
 #include "platform/file.h"
 #include "platform/path.h"
+#include "platform/publish.h"
 #include "recfile/wfile.h"
 #include "tests/recfile/rec_utils_test_util.h"
 #include "tests/recfile/wfile_test_util.h"
+#include "tests/support/failing_file_system.h"
 
 namespace tef {
 namespace {
@@ -20,6 +22,7 @@ namespace {
 using namespace tef::literals;
 using ::tef::testing::Compound;
 using ::tef::testing::EofRecord;
+using ::tef::testing::HoldsStagingFile;
 using ::tef::testing::Le16;
 using ::tef::testing::Le32;
 using ::tef::testing::LogicalContents;
@@ -139,7 +142,7 @@ TEST_F(RecUtilsTest, CompactingReclaimsTheSpaceOfEdits) {
   ASSERT_FALSE(compress_bf(Name("c.rf"), 1));
   EXPECT_EQ(ReadContents(Name("c.rf")), ScatteredContents());
   EXPECT_EQ(def_unused(Name("c.rf")), 0);
-  EXPECT_FALSE(Exists("c.rf$"));
+  EXPECT_FALSE(HoldsStagingFile(dir_.path()));
   // The file is now as if written in one pass: the logical files lie one
   // after another from the table's end, with no continuation address, and
   // the total length is the file's size.
@@ -164,7 +167,7 @@ TEST_F(RecUtilsTest, CompactingBelowMinChangesNothing) {
   EXPECT_FALSE(compress_bf(Name("c.rf"), 101));
   EXPECT_FALSE(compress_bf(Name("c.rf"), share + 1));
   EXPECT_EQ(dir_.ReadFile("c.rf"), before);
-  EXPECT_FALSE(Exists("c.rf$"));
+  EXPECT_FALSE(HoldsStagingFile(dir_.path()));
   // At exactly min it is done.
   EXPECT_FALSE(compress_bf(Name("c.rf"), share));
   EXPECT_EQ(def_unused(Name("c.rf")), 0);
@@ -181,28 +184,25 @@ TEST_F(RecUtilsTest, ADamagedFileIsLeftUntouched) {
   EXPECT_NE(presenter_.shown()[0].text.find("поврежден"_w), std::string::npos);
 }
 
-TEST_F(RecUtilsTest, AFailedReplaceKeepsTheOriginalAndTheCompleteCopy) {
+TEST_F(RecUtilsTest, AReadOnlyFileIsNeverReplaced) {
   WriteScattered(Name("c.rf"));
   const std::string before = dir_.ReadFile("c.rf");
-  // A read-only file is never replaced.
   ASSERT_TRUE(platform::SetFileAttributes(Name("c.rf"), platform::kAttrReadOnly));
   EXPECT_TRUE(compress_bf(Name("c.rf"), 0));
   EXPECT_EQ(dir_.ReadFile("c.rf"), before);
   ASSERT_EQ(presenter_.shown().size(), 1u);
-  // The message names the copy and the file ("$" is a value mark there).
-  EXPECT_NE(presenter_.shown()[0].text.find("=>" + Name("c.rf") + "#("), std::string::npos)
+  EXPECT_NE(presenter_.shown()[0].text.find(Name("c.rf") + "#("), std::string::npos)
       << Cp1251ToUtf8(presenter_.shown()[0].text);
-  EXPECT_EQ(ReadContents(Name("c.rf$")), ScatteredContents());
-  EXPECT_EQ(def_unused(Name("c.rf$")), 0);
+  EXPECT_FALSE(HoldsStagingFile(dir_.path()));
   ASSERT_TRUE(platform::SetFileAttributes(Name("c.rf"), 0));
 }
 
-TEST_F(RecUtilsTest, ALeftoverCopyIsReplaced) {
+TEST_F(RecUtilsTest, ALeftoverStagingFileIsReplaced) {
   WriteScattered(Name("c.rf"));
-  dir_.WriteFile("c.rf$", "left over by an earlier run");
+  dir_.WriteFile(platform::StagingName("c.rf"), "left over by an earlier run");
   EXPECT_FALSE(compress_bf(Name("c.rf"), 0));
   EXPECT_EQ(ReadContents(Name("c.rf")), ScatteredContents());
-  EXPECT_FALSE(Exists("c.rf$"));
+  EXPECT_FALSE(HoldsStagingFile(dir_.path()));
 }
 
 // --- copy_file ---

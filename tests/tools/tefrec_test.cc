@@ -10,6 +10,7 @@
 #include "recfile/rec_utils.h"
 #include "tests/recfile/rec_utils_test_util.h"
 #include "tests/recfile/wfile_test_util.h"
+#include "tests/support/planted_link.h"
 
 namespace tef {
 namespace {
@@ -17,6 +18,7 @@ namespace {
 using ::tef::testing::Compound;
 using ::tef::testing::Le16;
 using ::tef::testing::Le32;
+using ::tef::testing::PlantedLink;
 using ::tef::testing::ReadContents;
 using ::tef::testing::Record;
 using ::tef::testing::ScatteredContents;
@@ -106,6 +108,17 @@ std::string Put32(std::string bytes, std::size_t at, std::uint32_t value) {
 }
 std::string Put16(std::string bytes, std::size_t at, std::uint16_t value) {
   return bytes.replace(at, 2, Le16(value));
+}
+
+TEST_F(TefrecTest, ExtractReplacesALinkAtItsOutput) {
+  WriteScattered(Name("s.rf"));
+  for (const PlantedLink::Kind kind : PlantedLink::kAll) {
+    SCOPED_TRACE(PlantedLink::Describe(kind));
+    const PlantedLink link(kind, dir_.path() / "out.bin", dir_.path() / "elsewhere");
+    const Outcome extract = RunTefrec("extract " + Quoted("s.rf") + " 2 " + Quoted("out.bin"));
+    EXPECT_EQ(extract.code, 0) << extract.output;
+    link.ExpectReplacedBy("moved abcdEF");
+  }
 }
 
 TEST_F(TefrecTest, CheckFlagsEachDamagedFile) {

@@ -59,28 +59,23 @@ void CopyAll(HostFile& in, HostFile& out) {
     out.Write(buffer.get(), got);
 }
 
-// Removes a file when the work that writes it fails, so that no half-made
-// output is left behind.
-class RemoveUnlessKept {
+// Removes a work file when the command is done with it, whatever the outcome.
+class RemoveWhenDone {
  public:
-  explicit RemoveUnlessKept(std::string name) : name_(std::move(name)) {}
-  ~RemoveUnlessKept() {
-    if (!kept_) std::remove(name_.c_str());
-  }
-  void Keep() { kept_ = true; }
+  explicit RemoveWhenDone(std::string name) : name_(std::move(name)) {}
+  ~RemoveWhenDone() { std::remove(name_.c_str()); }
 
  private:
   std::string name_;
-  bool kept_ = false;
 };
 
+// Outputs are written with HostFile's kReplace: a failure leaves the file
+// that was there, and a link at the name is replaced, never written through.
 std::uint32_t WriteArchiveFile(const std::string& tree, const std::string& file) {
   const ArchiveTree archive_tree = ReadTree(tree);
-  RemoveUnlessKept guard(file);
   HostFile out(file, HostFile::Mode::kReplace);
   const std::uint32_t size = WriteArchive(archive_tree, out);
   out.Close();
-  guard.Keep();
   return size;
 }
 
@@ -111,10 +106,9 @@ int BuildCommand(const std::string& tree, const std::string& image, const std::s
     // The archive is written next to the package, encoded from there and
     // removed.
     const std::string archive_file = package + ".archive~";
-    RemoveUnlessKept archive_guard(archive_file);
+    RemoveWhenDone archive_guard(archive_file);
     const std::uint32_t archive_size = WriteArchiveFile(tree, archive_file);
 
-    RemoveUnlessKept package_guard(package);
     HostFile out(package, HostFile::Mode::kReplace);
     {
       HostFile in(image, HostFile::Mode::kRead);
@@ -143,7 +137,6 @@ int BuildCommand(const std::string& tree, const std::string& image, const std::s
     out.Seek(summed, 0);
     out.Write(reinterpret_cast<const char*>(bytes) + kTrailerSumField, kTrailerUnsummed);
     out.Close();
-    package_guard.Keep();
     std::cout << package << ": archive " << archive_size << " bytes, payload at " << payload_offset
               << ", package " << summed + kTrailerUnsummed << " bytes\n";
     return 0;

@@ -10,6 +10,7 @@
 
 #include "messages/errors.h"
 #include "platform/cp1251.h"
+#include "recfile/published_file.h"
 #include "recfile/rec_utils.h"
 #include "recfile/sfile.h"
 #include "recfile/wfile.h"
@@ -98,13 +99,14 @@ int ExtractCommand(const std::string& file, std::uint32_t n, const std::string& 
   return Run([&] {
     WFile records(ProgramNameOf(file), true);
     records.WOpen_file(n);
-    SFile target(ProgramNameOf(out), ZFileMode::kReplace);
+    PublishedFile target(ProgramNameOf(out), PublishedFile::Replace::kSilently);
     WRec rec;
     std::uint64_t bytes = 0;
     while (records.WRead(&rec)) {
-      target.SWrite(rec.Buf, rec.Len);
+      target.file().SWrite(rec.Buf, rec.Len);
       bytes += rec.Len;
     }
+    target.Publish();
     std::cout << out << ": " << bytes << " bytes from logical file " << n << '\n';
     return 0;
   });

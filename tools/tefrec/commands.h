@@ -15,7 +15,7 @@ int InfoCommand(const std::string& file);
 // length and a preview of the body.
 int ListCommand(const std::string& file, std::uint32_t n);
 // The bodies of logical file n's records, one after another, into out
-// (replaced when it exists).
+// (published in place of an existing file, a link there replaced).
 int ExtractCommand(const std::string& file, std::uint32_t n, const std::string& out);
 // The structural faults of the file, one per line; 1 when there is any.
 int CheckCommand(const std::string& file);
