@@ -102,10 +102,6 @@ std::string UpdateAsTheWindowsDo(const std::string& package, const FaultFixture:
   return report;
 }
 
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 }  // namespace
 
 std::string Differing(const Tree& a, const Tree& b) {
