@@ -79,8 +79,8 @@ class FaultFixture : public UpdateFixture {
   // file is as before, marked as under way, or updated; every file of the
   // folder before is still there; no file or folder outside the
   // installation and the scratch folder changed since SetUp (or the last
-  // ResetInstallation). Left-over partial files are allowed only after a
-  // kill, where no cleanup can run.
+  // ResetInstallation). Left-over staging files are allowed only after a
+  // kill or a power cut, where no cleanup can run.
   void ExpectNothingLost(bool after_kill = false) const;
 
   // Everything below the test's folder but the installation and the
