@@ -1,10 +1,15 @@
 // Applying an update: every file set of an archive of 6, 57 or 200 MB (the
-// argument) extracted with ExtractFileSet, against `tar -x` of the same tree
-// into the same file system, both timed in each iteration. The counter
-// "ratio" is extraction time over tar time (wall clock); "cpu_ratio"
-// compares their processor time; "MB_per_s" is the archive's megabytes over
-// the extraction's time. The target folders of the sets exist before the
-// extraction, as an installation's do.
+// argument) extracted durably, as ApplyUpdate does (one PublishQueue for
+// all sets, flushed, then its folders synced), against `tar -x` of the same
+// tree followed by `sync -f` of its output (the same file system), and
+// beside it plain `tar -x`, all timed in each iteration. The counter
+// "ratio" is the durable extraction's time over tar and sync's (wall
+// clock); "ratio_tar" is over plain tar's; "cpu_ratio" compares processor
+// time with tar and sync's; "MB_per_s" is the archive's megabytes over the
+// extraction's time. The target folders of the sets exist before the
+// extraction, as an installation's do. Each timed step starts on a file
+// system with nothing left to write back (an untimed `sync -f`), since
+// `sync -f` writes back whatever is dirty on it, not only tar's files.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -14,6 +19,7 @@
 #include "bench/bench_package.h"
 #include "driver/apply_update.h"
 #include "package/package_format.h"
+#include "platform/publish_queue.h"
 #include "recfile/buf_pool.h"
 #include "recfile/wfile.h"
 #include "recfile/wrec.h"
@@ -43,55 +49,86 @@ struct Fixture {
     fs::remove_all(tree);
   }
 
-  // An empty target: the sets' folders for the extraction, nothing for tar.
+  // An empty target: the sets' folders for the extraction, nothing for
+  // either tar.
   void FreshTargets() const {
-    fs::remove_all(dir.host("c/out"));
-    fs::remove_all(dir.host("c/tar_out"));
+    for (const char* out : {"c/out", "c/tar_out", "c/tar_plain_out"}) {
+      fs::remove_all(dir.host(out));
+    }
     for (std::uint32_t n = kFirstFileSet; n <= kLastFileSet; ++n) {
       for (const char* folder : {"F0", "F1", "F2"}) {
         fs::create_directories(dir.host("c/out/set" + std::to_string(n) + "/" + folder));
       }
     }
     fs::create_directories(dir.host("c/tar_out"));
+    fs::create_directories(dir.host("c/tar_plain_out"));
+  }
+
+  // Writes back everything dirty on the file system of the targets.
+  void SyncFileSystem() const {
+    const std::string c = dir.host("c");
+    const char* const argv[] = {"sync", "-f", c.c_str(), nullptr};
+    if (Spawn(argv) != 0) std::abort();
   }
 };
 
-void BM_ApplyAgainstTar(benchmark::State& state) {
+// Spawns argv, adding its wall-clock and processor time; aborts when it
+// fails.
+void TimedSpawn(const char* const argv[], double* seconds, double* cpu) {
+  const auto start = std::chrono::steady_clock::now();
+  if (Spawn(argv, cpu) != 0) std::abort();
+  *seconds += bench::SecondsSince(start);
+}
+
+void BM_DurableApplyAgainstTarAndSync(benchmark::State& state) {
   const auto fixture = std::make_unique<Fixture>(static_cast<int>(state.range(0)));
   testing::ScopedDrives drives("C=fixed:" + fixture->dir.host("c"));
   InitBuf();
   const std::string tar = fixture->dir.host("tree.tar");
   const std::string tar_out = fixture->dir.host("c/tar_out");
+  const std::string tar_plain_out = fixture->dir.host("c/tar_plain_out");
   double apply_seconds = 0;
+  double tar_sync_seconds = 0;
   double tar_seconds = 0;
   double apply_cpu = 0;
+  double tar_sync_cpu = 0;
   double tar_cpu = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     fixture->FreshTargets();
-    state.ResumeTiming();
+    fixture->SyncFileSystem();
     const double cpu_start = bench::ThreadCpuSeconds();
-    auto start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
     {
       WFile archive("C:\\archive", /*read_only=*/true);
       WRec rec;
+      platform::PublishQueue queue;
       for (std::uint32_t n = kFirstFileSet; n <= kLastFileSet; ++n) {
-        ExtractFileSet(archive, rec, static_cast<int>(n),
-                       "C:\\out\\set" + std::to_string(n) + "\\");
+        ExtractFileSet(archive, rec, static_cast<int>(n), "C:\\out\\set" + std::to_string(n) + "\\",
+                       queue);
       }
+      if (!queue.Flush() || !queue.SyncFolders()) std::abort();
     }
     apply_seconds += bench::SecondsSince(start);
     apply_cpu += bench::ThreadCpuSeconds() - cpu_start;
 
-    const char* const argv[] = {"tar", "-xf", tar.c_str(), "-C", tar_out.c_str(), nullptr};
-    start = std::chrono::steady_clock::now();
-    if (Spawn(argv, &tar_cpu) != 0) std::abort();
-    tar_seconds += bench::SecondsSince(start);
+    fixture->SyncFileSystem();
+    const char* const tar_x[] = {"tar", "-xf", tar.c_str(), "-C", tar_out.c_str(), nullptr};
+    const char* const sync_f[] = {"sync", "-f", tar_out.c_str(), nullptr};
+    TimedSpawn(tar_x, &tar_sync_seconds, &tar_sync_cpu);
+    TimedSpawn(sync_f, &tar_sync_seconds, &tar_sync_cpu);
+
+    fixture->SyncFileSystem();
+    const char* const tar_plain[] = {"tar",  "-xf", tar.c_str(), "-C", tar_plain_out.c_str(),
+                                     nullptr};
+    TimedSpawn(tar_plain, &tar_seconds, &tar_cpu);
   }
   DeInitBuf();
-  bench::ReportAgainst(state, "apply", apply_seconds, apply_cpu, "tar", tar_seconds, tar_cpu);
+  bench::ReportAgainst(state, "apply", apply_seconds, apply_cpu, "tar_sync", tar_sync_seconds,
+                       tar_sync_cpu);
+  state.counters["tar_s"] = benchmark::Counter(tar_seconds, benchmark::Counter::kAvgIterations);
+  state.counters["ratio_tar"] = apply_seconds / tar_seconds;
 }
-BENCHMARK(BM_ApplyAgainstTar)
+BENCHMARK(BM_DurableApplyAgainstTarAndSync)
     ->Arg(bench::kSizesMb[0])
     ->Arg(bench::kSizesMb[1])
     ->Arg(bench::kSizesMb[2])

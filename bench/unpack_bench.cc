@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "bench/bench_package.h"
 #include "driver/scratch.h"
@@ -72,7 +73,7 @@ void BM_UnpackAgainstXz(benchmark::State& state) {
     unpack_seconds += bench::SecondsSince(start);
     unpack_cpu += bench::ThreadCpuSeconds() - cpu_start;
     state.PauseTiming();
-    RemoveScratch('C');
+    RemoveScratch('C', std::move(unpack.scratch_lock));
     state.ResumeTiming();
 
     const char* const argv[] = {"xz", "--format=lzma", "-dc", fixture->payload.c_str(), nullptr};

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 #include "driver/error_report.h"
 #include "driver/form_fonts.h"
@@ -133,7 +134,7 @@ TLcDg::TLcDg(const std::string& package_path, QWidget* parent)
 
 TLcDg::~TLcDg() {
   if (LcDg == this) LcDg = nullptr;
-  if (state_.scratch_created) RemoveScratch(state_.scratch_letter);
+  if (state_.scratch_created) RemoveScratch(state_.scratch_letter, std::move(state_.scratch_lock));
 }
 
 void TLcDg::KNoClick() { close(); }

@@ -1,64 +1,76 @@
 #include "driver/scratch.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "base/folder_utils.h"
 #include "messages/out.h"
 #include "platform/cp1251.h"
+#include "platform/error.h"
 #include "platform/file.h"
-#include "platform/path.h"
 #include "platform/volumes.h"
 
 namespace tef {
+namespace {
+
+using LockResult = platform::FolderLock::Result;
+
+// Each change under us means another copy acted between two of our steps;
+// one that keeps changing the name for this long is as good as running.
+constexpr int kLockAttempts = 5;
+
+}  // namespace
 
 std::string ScratchFolder(char letter) {
   const std::string root = platform::CurrentVolumes().ScratchRoot(letter);
   return root.empty() ? std::string() : root + kScratchName;
 }
 
-ScratchState InspectScratch(const std::string& folder) {
-  std::string host;
-  if (!platform::ToHostPath(folder, &host)) return ScratchState::kAbsent;
-  struct stat st;
-  if (::lstat(host.c_str(), &st) != 0) {
-    return errno == ENOENT ? ScratchState::kAbsent : ScratchState::kForeign;
+LockResult LockScratch(const std::string& folder, bool create, platform::FolderLock* lock) {
+  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    if (create && !platform::CreatePrivateFolder(folder) && platform::LastError() != EEXIST) {
+      OutSystemError(folder);
+    }
+    const LockResult result = platform::FolderLock::Take(folder, lock);
+    if (result == LockResult::kFailed) OutSystemError(folder);
+    if (result == LockResult::kMoved || (create && result == LockResult::kAbsent)) continue;
+    return result;
   }
-  const bool ours =
-      S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-  return ours ? ScratchState::kOurs : ScratchState::kForeign;
+  return LockResult::kBusy;
 }
 
-void RemoveScratch(char letter) {
+void ShowScratchRefusal(const std::string& folder, LockResult why) {
+  if (why == LockResult::kBusy) {
+    OutErr("Обновление уже выполняется другой копией программы (папка "_w + folder +
+               " занята). #Дождитесь её завершения и повторите обновление."_w,
+           0);
+  } else if (why == LockResult::kNotAFolder) {
+    OutErr("Файл "_w + folder +
+               " уже существует, но это не папка. #Удалите его и повторите обновление."_w,
+           0);
+  } else {
+    OutErr("Папка "_w + folder +
+               " уже существует, но принадлежит другому пользователю или открыта для записи "
+               "другим. #Удалите её и повторите обновление."_w,
+           0);
+  }
+}
+
+void RemoveScratch(char letter, platform::FolderLock held) {
   const std::string folder = ScratchFolder(letter);
-  if (folder.empty() || InspectScratch(folder) != ScratchState::kOurs) return;
+  if (folder.empty()) return;
+  if (!held.Names(folder) && LockScratch(folder, false, &held) != LockResult::kLocked) return;
   DeleteFolder(folder);
 }
 
 bool PrepareScratch(const std::string& folder, const std::string& pack_file,
-                    const std::string& archive_file) {
-  switch (InspectScratch(folder)) {
-    case ScratchState::kForeign:
-      OutErr("Папка "_w + folder +
-                 " уже существует, но принадлежит другому пользователю или открыта для записи "
-                 "другим. #Удалите её и повторите обновление."_w,
-             0);
-      return false;
-    case ScratchState::kOurs:
-      for (const std::string* file : {&pack_file, &archive_file}) {
-        if (platform::FileExists(*file) && !platform::DeleteFile(*file)) OutSystemError(*file);
-      }
-      return true;
-    case ScratchState::kAbsent:
-      break;
+                    const std::string& archive_file, platform::FolderLock* lock) {
+  const LockResult result = LockScratch(folder, true, lock);
+  if (result != LockResult::kLocked) {
+    ShowScratchRefusal(folder, result);
+    return false;
   }
-  std::string host;
-  if (!platform::ToHostPath(folder, &host)) OutSystemError(folder);
-  // The umask may only narrow 0700; the explicit chmod makes it exact.
-  if (::mkdir(host.c_str(), 0700) != 0 || ::chmod(host.c_str(), 0700) != 0) {
-    OutSystemError(folder);
+  for (const std::string* file : {&pack_file, &archive_file}) {
+    if (platform::FileExists(*file) && !platform::DeleteFile(*file)) OutSystemError(*file);
   }
   return true;
 }

@@ -58,22 +58,26 @@ int UnpackPackage(const std::string& package_path, UnpackView& view, UnpackState
 
   view.SetLst("Ждите! Выполняется поиск места для распаковки файлов"_w);
   view.Repaint();
-  const DiskChoice disk = ChooseDisk(view);
+  const std::optional<DiskChoice> disk = ChooseDisk(view);
+  if (!disk) return 1;
   // Both terms are below 2^32, so the sum cannot wrap in 64 bits.
   const std::uint64_t needed = check.copy_length + check.trailer.unpacked_size;
-  if (disk.letter == 0 || needed > disk.free_bytes) {
+  if (disk->letter == 0 || needed > disk->free_bytes) {
     OutErr(std::to_string(needed), kMsgNoSpace);
     return 1;
   }
 
-  state->scratch_letter = disk.letter;
-  state->scratch_folder = ScratchFolder(disk.letter);
+  state->scratch_letter = disk->letter;
+  state->scratch_folder = ScratchFolder(disk->letter);
   state->scratch_created = true;
   state->pack_file = state->scratch_folder + "\\" + kPackFileName;
   state->archive_file = state->scratch_folder + "\\" + kArchiveName;
 
   ShowStage(view, "Ждите! Выполняется создание файла для распаковки"_w, state->pack_file);
-  if (!PrepareScratch(state->scratch_folder, state->pack_file, state->archive_file)) return 1;
+  if (!PrepareScratch(state->scratch_folder, state->pack_file, state->archive_file,
+                      &state->scratch_lock)) {
+    return 1;
+  }
 
   // The payload is decoded from the handle it was copied through, so only
   // bytes this run wrote are decoded.

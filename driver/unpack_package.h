@@ -9,9 +9,11 @@
 #define TEF_DRIVER_UNPACK_PACKAGE_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "driver/unpack_view.h"
+#include "platform/folder_lock.h"
 
 namespace tef {
 
@@ -32,26 +34,33 @@ struct DiskChoice {
 // Walks the fixed drives in letter order: shows "На диске " and the letter,
 // measures the free space available to the caller, then removes the
 // drive's leftover scratch folder (so its space is not counted). The drive
-// with the most free space wins; ties go to the earlier letter.
-DiskChoice ChooseDisk(UnpackView& view);
+// with the most free space wins; ties go to the earlier letter. Empty, after
+// showing the refusal and with nothing removed, when any fixed drive's
+// scratch folder belongs to a running copy.
+std::optional<DiskChoice> ChooseDisk(UnpackView& view);
 
 // What the licence dialog keeps of a successful (or started) unpacking.
 struct UnpackState {
   // Set once a drive is chosen; the scratch folder is removed at exit
-  // (RemoveScratch of scratch_letter) when scratch_created is set.
+  // (RemoveScratch of scratch_letter with scratch_lock) when
+  // scratch_created is set.
   char scratch_letter = 0;
   std::string scratch_folder;  // program paths
   std::string pack_file;
   std::string archive_file;
   bool scratch_created = false;
+  // The scratch folder's lock, held from its creation to its removal: while
+  // it is held no other copy removes or uses the folder.
+  platform::FolderLock scratch_lock;
 };
 
 // The whole unpacking of the package at package_path (a host path; the
 // program passes its own image). Returns 0 on success, 1 after showing
 // message 605 (checksum mismatch, or a trailer that does not fit the file:
 // nothing is created), message 610 (not enough space on any fixed disk;
-// the value is the bytes needed) or an error about a scratch folder that
-// is not ours.
+// the value is the bytes needed) or the refusal of a scratch folder that is
+// not ours or belongs to a running copy (then nothing is removed or
+// created).
 int UnpackPackage(const std::string& package_path, UnpackView& view, UnpackState* state);
 
 }  // namespace tef

@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "codec/lzma_alone.h"
 #include "driver/scratch.h"
 #include "messages/errors.h"
 #include "platform/cp1251.h"
+#include "platform/folder_lock.h"
 #include "recfile/wfile.h"
 #include "tests/driver/package_fixture.h"
 #include "tests/support/fake_volumes.h"
@@ -91,6 +94,26 @@ class UnpackPackageTest : public ::testing::Test {
     return false;
   }
 
+  // Everything below the drives' folders: relative path -> content ("<dir>"
+  // for a folder, "<other>" for anything else that is not a file).
+  std::map<std::string, std::string> Drives() const {
+    std::map<std::string, std::string> tree;
+    for (char letter : std::string("CDEF")) {
+      for (const auto& entry : fs::recursive_directory_iterator(Root(letter))) {
+        const std::string relative = fs::relative(entry.path(), dir_.path()).string();
+        tree[relative] = entry.is_directory()      ? "<dir>"
+                         : entry.is_regular_file() ? dir_.ReadFile(relative)
+                                                   : "<other>";
+      }
+    }
+    return tree;
+  }
+
+  void MakeLeftover(char letter, const std::string& content) {
+    dir_.WriteFile(std::string(1, letter) + "/" + kScratchName + "/pack", content);
+    fs::permissions(HostScratch(letter), fs::perms::owner_all, fs::perm_options::replace);
+  }
+
   std::vector<std::string> ShownTexts() const {
     std::vector<std::string> texts;
     for (const auto& message : presenter_.shown()) texts.push_back(Cp1251ToUtf8(message.text));
@@ -152,7 +175,7 @@ TEST_F(UnpackPackageTest, DecodesTheArchiveTefpackWritesIntoAPrivateScratchFolde
   EXPECT_EQ(names, (std::vector<std::string>{"LBN", "tail.bin"}));
   EXPECT_EQ(content, std::string(10000, 'b') + "@");
 
-  RemoveScratch(state_.scratch_letter);
+  RemoveScratch(state_.scratch_letter, std::move(state_.scratch_lock));
   EXPECT_FALSE(AnyScratch());
 }
 
@@ -233,7 +256,7 @@ TEST_F(UnpackPackageTest, DamagedPayloadsRaiseTheCodecTexts) {
     }
     // The scratch folder exists and is removed at exit.
     EXPECT_TRUE(state.scratch_created) << c.name;
-    RemoveScratch(state.scratch_letter);
+    RemoveScratch(state.scratch_letter, std::move(state.scratch_lock));
     EXPECT_FALSE(AnyScratch()) << c.name;
   }
 }
@@ -297,7 +320,7 @@ TEST_F(UnpackPackageTest, ChoosesTheFixedDriveWithTheMostSpace) {
     EXPECT_EQ(state.scratch_letter, c.chosen) << c.name;
     if (c.chosen != 0) {
       EXPECT_TRUE(fs::is_directory(HostScratch(c.chosen))) << c.name;
-      RemoveScratch(c.chosen);
+      RemoveScratch(c.chosen, std::move(state.scratch_lock));
     }
     EXPECT_FALSE(AnyScratch()) << c.name;
   }
@@ -325,7 +348,7 @@ TEST_F(UnpackPackageTest, AScratchFolderThatIsNotOursIsNeverEnteredOrRemoved) {
     EXPECT_EQ(UnpackPackage(dir_.host("run.exe"), view_, &state), 1) << c.name;
     ASSERT_EQ(presenter.shown().size(), 1u) << c.name;
     EXPECT_NE(presenter.shown()[0].text.find(kScratchName), std::string::npos) << c.name;
-    RemoveScratch('C');
+    RemoveScratch('C', {});
     const std::string inside = HostScratch('C') + "/keep";
     EXPECT_TRUE(fs::exists(inside)) << c.name;
     EXPECT_FALSE(fs::exists(HostScratch('C') + "/pack")) << c.name;
@@ -341,9 +364,92 @@ TEST_F(UnpackPackageTest, RemoveScratchRemovesALinkInsideButNotWhatItLeadsTo) {
   fs::permissions(HostScratch('C'), fs::perms::owner_all, fs::perm_options::replace);
   fs::create_directory_symlink(dir_.host("elsewhere"), HostScratch('C') + "/link");
   dir_.WriteFile(std::string("C/") + kScratchName + "/upg_291", "old");
-  RemoveScratch('C');
+  RemoveScratch('C', {});
   EXPECT_FALSE(AnyScratch());
   EXPECT_EQ(dir_.ReadFile("elsewhere/keep"), "keep");
+}
+
+// The running copy's lock is taken here through an open of our own: flock
+// locks belong to the open description, so it conflicts as another
+// process's would.
+TEST_F(UnpackPackageTest, AFolderARunningCopyHoldsStopsTheRunBeforeAnyLeftoverGoes) {
+  for (char letter : std::string("CDE")) AddDrive(letter, platform::kDriveFixed, 1u << 30);
+  // A leftover on C, before the running copy's folder on D in the walk.
+  MakeLeftover('C', "left over");
+  MakeLeftover('D', "being unpacked");
+  platform::FolderLock running;
+  ASSERT_EQ(platform::FolderLock::Take("D:\\~tefpack.tmp", &running),
+            platform::FolderLock::Result::kLocked);
+  const auto before = Drives();
+
+  EXPECT_EQ(Unpack(package_), 1);
+  EXPECT_EQ(ShownTexts(), std::vector<std::string>{
+                              " Обновление уже выполняется другой копией программы (папка "
+                              "D:\\~tefpack.tmp занята). #Дождитесь её завершения и повторите "
+                              "обновление."});
+  EXPECT_EQ(Drives(), before);
+  EXPECT_FALSE(state_.scratch_created);
+
+  // Once the copy has ended, its folder is a leftover like any other.
+  running = {};
+  testing::RecordingPresenter next_run;
+  ASSERT_EQ(Unpack(package_), 0);
+  EXPECT_TRUE(next_run.shown().empty());
+  EXPECT_EQ(state_.scratch_letter, 'C');
+  EXPECT_FALSE(fs::exists(HostScratch('D')));
+  const std::uint32_t payload_offset = Get32(package_, package_.size() - 16);
+  EXPECT_TRUE(dir_.ReadFile("C/~tefpack.tmp/pack") == package_.substr(payload_offset));
+
+  // This run's folder is now the one a later copy finds locked.
+  ASSERT_TRUE(state_.scratch_lock.held());
+  EXPECT_EQ(platform::FolderLock::Take("C:\\~tefpack.tmp", &running),
+            platform::FolderLock::Result::kBusy);
+  RemoveScratch('C', {});
+  EXPECT_TRUE(fs::exists(HostScratch('C')));
+  RemoveScratch('C', std::move(state_.scratch_lock));
+  EXPECT_FALSE(AnyScratch());
+}
+
+TEST_F(UnpackPackageTest, PrepareScratchRefusesAFolderARunningCopyHolds) {
+  MakeLeftover('C', "being unpacked");
+  platform::FolderLock running;
+  ASSERT_EQ(platform::FolderLock::Take("C:\\~tefpack.tmp", &running),
+            platform::FolderLock::Result::kLocked);
+  platform::FolderLock lock;
+  EXPECT_FALSE(PrepareScratch("C:\\~tefpack.tmp", "C:\\~tefpack.tmp\\pack",
+                              "C:\\~tefpack.tmp\\upg_291", &lock));
+  EXPECT_FALSE(lock.held());
+  ASSERT_EQ(presenter_.shown().size(), 1u);
+  EXPECT_NE(Cp1251ToUtf8(presenter_.shown()[0].text).find("занята"), std::string::npos);
+  EXPECT_EQ(dir_.ReadFile("C/~tefpack.tmp/pack"), "being unpacked");
+}
+
+TEST_F(UnpackPackageTest, AFileOrFifoAtTheScratchNameIsRefusedAsNotAFolder) {
+  AddDrive('C', platform::kDriveFixed, 1u << 30);
+  const struct {
+    const char* name;
+    bool fifo;  // else a regular file
+  } cases[] = {{"regular file", false}, {"fifo", true}};
+  for (const auto& c : cases) {
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo(HostScratch('C').c_str(), 0600), 0) << c.name;
+    } else {
+      dir_.WriteFile(std::string("C/") + kScratchName, "someone's file");
+    }
+    const auto before = Drives();
+    testing::RecordingPresenter presenter;
+    UnpackState state;
+    dir_.WriteFile("run.exe", package_);
+    EXPECT_EQ(UnpackPackage(dir_.host("run.exe"), view_, &state), 1) << c.name;
+    ASSERT_EQ(presenter.shown().size(), 1u) << c.name;
+    EXPECT_EQ(Cp1251ToUtf8(presenter.shown()[0].text),
+              " Файл C:\\~tefpack.tmp уже существует, но это не папка. #Удалите его и повторите "
+              "обновление.")
+        << c.name;
+    RemoveScratch('C', std::move(state.scratch_lock));
+    EXPECT_EQ(Drives(), before) << c.name;
+    fs::remove(HostScratch('C'));
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "driver/apply_update.h"
 #include "driver/check_folder.h"
@@ -91,7 +92,7 @@ std::string UpdateAsTheWindowsDo(const std::string& package, const FaultFixture:
   LimitFileSize(RLIM_INFINITY);
   // At exit, as the licence dialog goes.
   try {
-    if (state.scratch_created) RemoveScratch(state.scratch_letter);
+    if (state.scratch_created) RemoveScratch(state.scratch_letter, std::move(state.scratch_lock));
   } catch (const std::exception& error) {
     reports.push_back(ErrorReportText(error));
   }

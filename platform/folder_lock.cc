@@ -1,0 +1,90 @@
+#include "platform/folder_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include "platform/path.h"
+
+namespace tef::platform {
+namespace {
+
+bool Private(const struct stat& st) {
+  return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Whether the host name (not followed) leads to the object open at fd.
+bool SameObject(const std::string& host, int fd) {
+  struct stat named;
+  struct stat opened;
+  return lstat(host.c_str(), &named) == 0 && fstat(fd, &opened) == 0 &&
+         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+}  // namespace
+
+bool CreatePrivateFolder(std::string_view program_path) {
+  std::string host;
+  if (!ToHostPath(program_path, &host) || mkdir(host.c_str(), 0700) != 0) return false;
+  // The umask may only narrow 0700; the explicit chmod makes it exact.
+  return chmod(host.c_str(), 0700) == 0;
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+FolderLock::~FolderLock() { Release(); }
+
+void FolderLock::Release() {
+  // Closing the last descriptor of the open description drops the lock.
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+FolderLock::Result FolderLock::Take(std::string_view program_path, FolderLock* lock) {
+  lock->Release();
+  std::string host;
+  if (!ToHostPath(program_path, &host)) return Result::kAbsent;
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0) return errno == ENOENT ? Result::kAbsent : Result::kFailed;
+  if (S_ISLNK(st.st_mode)) return Result::kNotPrivate;
+  if (!S_ISDIR(st.st_mode)) return Result::kNotAFolder;
+  // O_NONBLOCK: should a fifo take the name after the lstat, the open
+  // fails on O_DIRECTORY instead of waiting for a writer.
+  const int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    return errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? Result::kMoved : Result::kFailed;
+  }
+  FolderLock opened;
+  opened.fd_ = fd;
+  // Judged on what was opened: the name may lead elsewhere by now.
+  if (fstat(fd, &st) != 0) return Result::kFailed;
+  if (!Private(st)) return Result::kNotPrivate;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    return errno == EWOULDBLOCK ? Result::kBusy : Result::kFailed;
+  }
+  // A folder removed (or replaced) between the open and the lock is locked
+  // in vain: whoever made the name anew never saw our lock.
+  if (!SameObject(host, fd)) return Result::kMoved;
+  *lock = std::move(opened);
+  return Result::kLocked;
+}
+
+bool FolderLock::Names(std::string_view program_path) const {
+  std::string host;
+  return held() && ToHostPath(program_path, &host) && SameObject(host, fd_);
+}
+
+}  // namespace tef::platform

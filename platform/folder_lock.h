@@ -1,0 +1,63 @@
+// Private folders and the lock that says a running process owns one.
+//
+// A private folder belongs to this process's effective user and nobody
+// else can write in it. Such a folder under a shared root (/tmp) can be
+// made by anyone first, so the lock checks what it opened, not only what
+// the name showed a moment before.
+//
+// The lock is flock(LOCK_EX) on a descriptor of the folder itself: it
+// belongs to that open description, so it lasts exactly as long as the
+// FolderLock (or a forked copy of the descriptor) and ends with the process
+// however the process ends; a second open of the same folder, in this
+// process or another, conflicts with it.
+#ifndef TEF_PLATFORM_FOLDER_LOCK_H_
+#define TEF_PLATFORM_FOLDER_LOCK_H_
+
+#include <string_view>
+
+namespace tef::platform {
+
+// Creates the folder (its parent must exist) with owner-only permissions,
+// whatever the umask. False with the reason in the last error (EEXIST when
+// the name is taken, by anything).
+bool CreatePrivateFolder(std::string_view program_path);
+
+// A held lock on a private folder, or nothing. Move-only; the destructor
+// releases the lock.
+class FolderLock {
+ public:
+  enum class Result {
+    kLocked,      // held, and the name leads to the folder locked
+    kBusy,        // another open description holds the lock
+    kAbsent,      // nothing at the name (or it cannot be resolved)
+    kNotAFolder,  // a file, a fifo, a device or a socket
+    kNotPrivate,  // a symbolic link, or a folder not private to us
+    kMoved,       // the name changed while we looked; worth trying again
+    kFailed,      // another system failure, in the last error
+  };
+
+  FolderLock() = default;
+  FolderLock(FolderLock&& other) noexcept;
+  FolderLock& operator=(FolderLock&& other) noexcept;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock();
+
+  // Opens the folder at program_path without following a link and locks it
+  // without waiting. *lock holds the lock only on kLocked; any lock it held
+  // before is released first.
+  static Result Take(std::string_view program_path, FolderLock* lock);
+
+  bool held() const { return fd_ >= 0; }
+  // Whether program_path (not followed when a link) still names the folder
+  // this lock holds: false once it was removed or replaced.
+  bool Names(std::string_view program_path) const;
+
+ private:
+  void Release();
+  int fd_ = -1;
+};
+
+}  // namespace tef::platform
+
+#endif  // TEF_PLATFORM_FOLDER_LOCK_H_
