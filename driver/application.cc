@@ -4,9 +4,9 @@
 
 #include "driver/error_report.h"
 #include "driver/licence_dialog.h"
-#include "messages/ui/window_presenter.h"
 #include "platform/file.h"
 #include "recfile/buf_pool.h"
+#include "ui/window_presenter.h"
 
 namespace tef {
 

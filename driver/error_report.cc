@@ -6,8 +6,8 @@
 
 #include "messages/creat_msg.h"
 #include "messages/errors.h"
-#include "messages/ui/qt_text.h"
 #include "platform/cp1251.h"
+#include "ui/qt_text.h"
 
 namespace tef {
 

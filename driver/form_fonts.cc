@@ -1,7 +1,7 @@
 #include "driver/form_fonts.h"
 
 #include "base/canvas.h"
-#include "messages/ui/qt_canvas.h"
+#include "ui/qt_canvas.h"
 
 namespace tef {
 

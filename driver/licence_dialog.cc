@@ -15,9 +15,9 @@
 #include "driver/form_fonts.h"
 #include "driver/main_window.h"
 #include "driver/scratch.h"
-#include "messages/ui/qt_text.h"
-#include "messages/ui/tz_ml_button.h"
 #include "platform/cp1251.h"
+#include "ui/qt_text.h"
+#include "ui/tz_ml_button.h"
 
 namespace tef {
 namespace {

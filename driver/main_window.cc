@@ -14,13 +14,13 @@
 #include "driver/unpack_package.h"
 #include "messages/lang.h"
 #include "messages/out.h"
-#include "messages/ui/qt_text.h"
-#include "messages/ui/tz_label.h"
-#include "messages/ui/tz_ml_button.h"
-#include "messages/ui/tz_text.h"
-#include "messages/ui/wait_window.h"
 #include "platform/cp1251.h"
 #include "platform/path.h"
+#include "ui/qt_text.h"
+#include "ui/tz_label.h"
+#include "ui/tz_ml_button.h"
+#include "ui/tz_text.h"
+#include "ui/wait_window.h"
 
 namespace tef {
 namespace {

@@ -13,9 +13,9 @@
 
 #include "base/case_text.h"
 #include "driver/form_fonts.h"
-#include "messages/ui/qt_text.h"
-#include "messages/ui/tz_label.h"
 #include "platform/cp1251.h"
+#include "ui/qt_text.h"
+#include "ui/tz_label.h"
 
 namespace tef {
 namespace {

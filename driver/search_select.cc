@@ -12,8 +12,8 @@
 
 #include "driver/form_fonts.h"
 #include "messages/out.h"
-#include "messages/ui/qt_text.h"
 #include "platform/cp1251.h"
+#include "ui/qt_text.h"
 
 namespace tef {
 namespace {

@@ -9,13 +9,13 @@
 
 #include "base/folder_utils.h"
 #include "driver/form_fonts.h"
-#include "messages/ui/qt_text.h"
-#include "messages/ui/tz_label.h"
-#include "messages/ui/tz_ml_button.h"
 #include "platform/cp1251.h"
 #include "platform/drives.h"
 #include "platform/file.h"
 #include "platform/path.h"
+#include "ui/qt_text.h"
+#include "ui/tz_label.h"
+#include "ui/tz_ml_button.h"
 
 namespace tef {
 namespace {

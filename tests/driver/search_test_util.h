@@ -14,8 +14,8 @@
 
 #include "driver/search_progress.h"
 #include "driver/search_select.h"
-#include "messages/ui/qt_text.h"
 #include "tests/support/temp_dir.h"
+#include "ui/qt_text.h"
 
 namespace tef::testing {
 

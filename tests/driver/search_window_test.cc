@@ -15,13 +15,13 @@
 #include "driver/search_progress.h"
 #include "driver/search_select.h"
 #include "messages/creat_msg.h"
-#include "messages/ui/qt_text.h"
-#include "messages/ui/tz_label.h"
 #include "platform/cp1251.h"
 #include "tests/driver/search_test_util.h"
 #include "tests/support/recording_presenter.h"
 #include "tests/support/scoped_drives.h"
 #include "tests/support/temp_dir.h"
+#include "ui/qt_text.h"
+#include "ui/tz_label.h"
 
 namespace tef {
 namespace {

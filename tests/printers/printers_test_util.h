@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "messages/printers/taprints.h"
+#include "printers/taprints.h"
 
 namespace tef::testing {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "messages/printers/taprints.h"
 #include "platform/cp1251.h"
+#include "printers/taprints.h"
 #include "tests/printers/printers_test_util.h"
 #include "tests/printers/private_scheduler.h"
 

@@ -1,6 +1,6 @@
 // The listing rules that a real print service cannot show (it marks at most
 // one default printer), over a stand-in source.
-#include "messages/printers/taprints.h"
+#include "printers/taprints.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "messages/printers/printer_source.h"
+#include "printers/printer_source.h"
 #include "tests/printers/printers_test_util.h"
 
 namespace tef {

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "messages/printers/taprints.h"
+#include "printers/taprints.h"
 #include "tests/printers/printers_test_util.h"
 #include "tests/printers/private_scheduler.h"
 #include "tests/support/temp_dir.h"

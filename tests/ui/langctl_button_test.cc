@@ -3,9 +3,9 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 
-#include "messages/ui/qt_text.h"
-#include "messages/ui/tz_ml_button.h"
 #include "platform/cp1251.h"
+#include "ui/qt_text.h"
+#include "ui/tz_ml_button.h"
 
 namespace tef::ui {
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "messages/ui/qt_text.h"
-#include "messages/ui/tz_check_box.h"
-#include "messages/ui/tz_label.h"
-#include "messages/ui/tz_lang_box.h"
 #include "platform/cp1251.h"
+#include "ui/qt_text.h"
+#include "ui/tz_check_box.h"
+#include "ui/tz_label.h"
+#include "ui/tz_lang_box.h"
 
 namespace tef::ui {
 namespace {

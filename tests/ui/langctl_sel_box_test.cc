@@ -7,9 +7,9 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
-#include "messages/ui/qt_text.h"
-#include "messages/ui/tz_sel_box.h"
 #include "platform/cp1251.h"
+#include "ui/qt_text.h"
+#include "ui/tz_sel_box.h"
 
 namespace tef::ui {
 namespace {

@@ -6,11 +6,11 @@
 #include <QCoreApplication>
 #include <QImage>
 
-#include "messages/ui/qt_canvas.h"
-#include "messages/ui/qt_text.h"
-#include "messages/ui/tz_text.h"
 #include "platform/cp1251.h"
 #include "tests/support/recording_presenter.h"
+#include "ui/qt_canvas.h"
+#include "ui/qt_text.h"
+#include "ui/tz_text.h"
 
 namespace tef::ui {
 namespace {

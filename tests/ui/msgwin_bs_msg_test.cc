@@ -14,9 +14,6 @@
 #include "messages/catalogue.h"
 #include "messages/lang.h"
 #include "messages/out.h"
-#include "messages/ui/bs_msg_code.h"
-#include "messages/ui/message_window.h"
-#include "messages/ui/tz_bs_msg.h"
 #include "platform/cp1251.h"
 #include "platform/error.h"
 #include "recfile/flbase.h"
@@ -24,6 +21,9 @@
 #include "tests/support/scoped_drives.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/msgwin_test_util.h"
+#include "ui/bs_msg_code.h"
+#include "ui/message_window.h"
+#include "ui/tz_bs_msg.h"
 
 namespace tef::ui {
 namespace {

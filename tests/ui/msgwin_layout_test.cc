@@ -9,11 +9,11 @@
 
 #include "messages/lang.h"
 #include "messages/out.h"
-#include "messages/ui/message_images.h"
-#include "messages/ui/message_window.h"
-#include "messages/ui/tz_ml_button.h"
 #include "platform/cp1251.h"
 #include "tests/ui/msgwin_test_util.h"
+#include "ui/message_images.h"
+#include "ui/message_window.h"
+#include "ui/tz_ml_button.h"
 
 namespace tef::ui {
 namespace {

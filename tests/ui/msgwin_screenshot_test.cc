@@ -11,10 +11,10 @@
 
 #include "messages/lang.h"
 #include "messages/out.h"
-#include "messages/ui/message_window.h"
-#include "messages/ui/tz_bs_msg.h"
 #include "platform/cp1251.h"
 #include "tests/ui/msgwin_test_util.h"
+#include "ui/message_window.h"
+#include "ui/tz_bs_msg.h"
 
 namespace tef::ui {
 namespace {

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "messages/presenter.h"
-#include "messages/ui/qt_text.h"
-#include "messages/ui/window_presenter.h"
+#include "ui/qt_text.h"
+#include "ui/window_presenter.h"
 
 namespace tef::ui::testing {
 

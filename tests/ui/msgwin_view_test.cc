@@ -5,13 +5,13 @@
 
 #include "messages/lang.h"
 #include "messages/out.h"
-#include "messages/ui/message_window.h"
-#include "messages/ui/tz_ml_button.h"
-#include "messages/ui/view_prt.h"
 #include "platform/cp1251.h"
 #include "tests/support/scoped_drives.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/msgwin_test_util.h"
+#include "ui/message_window.h"
+#include "ui/tz_ml_button.h"
+#include "ui/view_prt.h"
 
 namespace tef::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "messages/ui/qt_canvas.h"
+#include "ui/qt_canvas.h"
 
 #include <gtest/gtest.h>
 

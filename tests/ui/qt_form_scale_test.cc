@@ -1,11 +1,11 @@
-#include "messages/ui/qt_form_scale.h"
+#include "ui/qt_form_scale.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <array>
 
-#include "messages/ui/qt_canvas.h"
+#include "ui/qt_canvas.h"
 
 namespace tef::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "messages/ui/qt_memo.h"
+#include "ui/qt_memo.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 
 #include "base/text_memo.h"
-#include "messages/ui/qt_canvas.h"
-#include "messages/ui/qt_text.h"
 #include "platform/cp1251.h"
+#include "ui/qt_canvas.h"
+#include "ui/qt_text.h"
 
 namespace tef::ui {
 namespace {

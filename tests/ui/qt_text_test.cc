@@ -1,4 +1,4 @@
-#include "messages/ui/qt_text.h"
+#include "ui/qt_text.h"
 
 #include <gtest/gtest.h>
 

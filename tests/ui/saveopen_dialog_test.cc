@@ -8,14 +8,14 @@
 #include "base/real_name.h"
 #include "messages/errors.h"
 #include "messages/presenter.h"
-#include "messages/ui/qt_text.h"
-#include "messages/ui/tef_save_open.h"
 #include "platform/cp1251.h"
 #include "platform/path.h"
 #include "tests/support/recording_presenter.h"
 #include "tests/support/scoped_drives.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/modal_script.h"
+#include "ui/qt_text.h"
+#include "ui/tef_save_open.h"
 
 namespace tef::ui {
 namespace {

@@ -6,14 +6,14 @@
 #include "messages/creat_msg.h"
 #include "messages/errors.h"
 #include "messages/lang.h"
-#include "messages/ui/qt_text.h"
-#include "messages/ui/tz_ml_button.h"
-#include "messages/ui/view_prt.h"
 #include "platform/cp1251.h"
 #include "tests/support/recording_presenter.h"
 #include "tests/support/scoped_drives.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/modal_script.h"
+#include "ui/qt_text.h"
+#include "ui/tz_ml_button.h"
+#include "ui/view_prt.h"
 
 namespace tef::ui {
 namespace {

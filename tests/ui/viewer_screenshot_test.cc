@@ -6,10 +6,10 @@
 #include <cstdlib>
 
 #include "messages/lang.h"
-#include "messages/ui/view_prt.h"
 #include "platform/cp1251.h"
 #include "tests/support/scoped_drives.h"
 #include "tests/support/temp_dir.h"
+#include "ui/view_prt.h"
 
 namespace tef::ui {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "messages/lang.h"
-#include "messages/ui/wait_window.h"
 #include "platform/cp1251.h"
+#include "ui/wait_window.h"
 
 namespace tef::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "messages/ui/wait_window.h"
+#include "ui/wait_window.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 
 #include "base/screen_scale.h"
 #include "messages/catalogue.h"
-#include "messages/ui/qt_text.h"
-#include "messages/ui/tz_text.h"
 #include "platform/cp1251.h"
+#include "ui/qt_text.h"
+#include "ui/tz_text.h"
 
 namespace tef::ui {
 namespace {
