@@ -4,19 +4,13 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/byte_order.h"
+
 namespace tef {
 namespace {
 
 static_assert(std::endian::native == std::endian::little,
-              "the checksums load little-endian words straight from memory");
-
-std::uint32_t LoadWord(const unsigned char* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
-std::uint32_t LoadHalf(const unsigned char* p) { return p[0] | p[1] << 8; }
+              "the grouped sum loads little-endian words straight from memory");
 
 // --- SumKs ---------------------------------------------------------------
 
@@ -94,9 +88,9 @@ struct CarrySum {
 CarrySum AddValues(int n, const unsigned char* p) {
   std::uint64_t total = 0;
   int i = 0;
-  for (; n - i >= 4; i += 4) total += LoadWord(p + i);
+  for (; n - i >= 4; i += 4) total += LoadLe32(p + i);
   if (n - i >= 2) {
-    total += LoadHalf(p + i);
+    total += LoadLe16(p + i);
     i += 2;
   }
   if (n - i == 1) total += p[i];
@@ -125,14 +119,14 @@ void SumKs(int n, const char* p, std::uint32_t& sum, std::uint32_t& count) {
     const int groups = static_cast<int>(std::min<std::size_t>(left / kGroupBytes, kChunkGroups));
     const std::size_t chunk = static_cast<std::size_t>(groups) * kGroupBytes;
     if (state.below >= kReduction || !StepGroups(bytes, groups, &state)) {
-      for (std::size_t i = 0; i < chunk; i += 4) state.Step(LoadWord(bytes + i));
+      for (std::size_t i = 0; i < chunk; i += 4) state.Step(LoadLe32(bytes + i));
     }
     bytes += chunk;
     left -= chunk;
   }
-  for (; left >= 4; left -= 4, bytes += 4) state.Step(LoadWord(bytes));
+  for (; left >= 4; left -= 4, bytes += 4) state.Step(LoadLe32(bytes));
   if (left == 3) {
-    state.Step(LoadHalf(bytes));
+    state.Step(LoadLe16(bytes));
     bytes += 2;
     left = 1;
   }
@@ -192,9 +186,9 @@ void ASumKsD(int n, const char* p, double* acc) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(p);
   long double total = *acc;
   int i = 0;
-  for (; n - i >= 4; i += 4) total += static_cast<std::int32_t>(LoadWord(bytes + i));
+  for (; n - i >= 4; i += 4) total += static_cast<std::int32_t>(LoadLe32(bytes + i));
   if (n - i >= 2) {
-    total += LoadHalf(bytes + i);
+    total += LoadLe16(bytes + i);
     i += 2;
   }
   if (n - i == 1) total += bytes[i];

@@ -16,6 +16,7 @@
 #include "bench/bench_package.h"
 #include "driver/scratch.h"
 #include "driver/unpack_package.h"
+#include "platform/byte_order.h"
 #include "tests/support/fake_volumes.h"
 #include "tests/support/scoped_drives.h"
 
@@ -44,9 +45,7 @@ struct Fixture {
     // The payload alone, for xz.
     std::ifstream in(package, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    std::uint32_t offset = 0;
-    for (int i = 3; i >= 0; --i)
-      offset = offset << 8 | static_cast<unsigned char>(bytes[bytes.size() - 16 + i]);
+    const std::uint32_t offset = LoadLe32(bytes.data() + bytes.size() - 16);
     payload = dir.host("payload");
     std::ofstream(payload, std::ios::binary)
         .write(bytes.data() + offset, bytes.size() - 16 - offset);

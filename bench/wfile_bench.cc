@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_order.h"
 #include "recfile/wfile.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,8 +22,10 @@ constexpr std::uint32_t kTableEnd = 8 + 8;
 constexpr int kPackedRecords = 200000;
 constexpr int kPackedLen = 100;
 
-void StoreLe(std::string* out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out->push_back(static_cast<char>(value >> (8 * i)));
+void AppendLe32(std::string* out, std::uint32_t value) {
+  char bytes[4];
+  StoreLe32(bytes, value);
+  out->append(bytes, sizeof bytes);
 }
 
 // A compound file with one logical file of kPayload bytes in kPiece-byte
@@ -34,27 +37,27 @@ class BenchFile {
     records.reserve(kPayload + kPayload / kPiece * 7 + 64);
     for (std::uint32_t done = 0; done < kPayload; done += kPiece) {
       const std::uint32_t len = std::min(kPiece, kPayload - done);
-      records.push_back(2);
-      StoreLe(&records, EmptyAdr, 4);
-      StoreLe(&records, len, 2);
+      char prefix[kRecPrefixLen];
+      EncodeRecPrefix({2, EmptyAdr, static_cast<std::uint16_t>(len)}, prefix);
+      records.append(prefix, kRecPrefixLen);
       for (std::uint32_t i = 0; i < len; ++i) records.push_back(static_cast<char>(done + i * 7));
     }
     records.append(reinterpret_cast<const char*>(kEofRecord.data()), LenEof);
     logical_len_ = records.size();
     std::string header;
-    StoreLe(&header, kTableEnd + static_cast<std::uint32_t>(records.size()), 4);
-    StoreLe(&header, 1, 4);
-    StoreLe(&header, kTableEnd, 4);
-    StoreLe(&header, static_cast<std::uint32_t>(records.size()), 4);
+    AppendLe32(&header, kTableEnd + static_cast<std::uint32_t>(records.size()));
+    AppendLe32(&header, 1);
+    AppendLe32(&header, kTableEnd);
+    AppendLe32(&header, static_cast<std::uint32_t>(records.size()));
     dir_.WriteFile("big.rf", header + records);
     host_ = dir_.host("big.rf");
     program_ = dir_.program("big.rf");
 
     std::string empty;
-    StoreLe(&empty, kTableEnd + LenEof, 4);
-    StoreLe(&empty, 1, 4);
-    StoreLe(&empty, kTableEnd, 4);
-    StoreLe(&empty, LenEof, 4);
+    AppendLe32(&empty, kTableEnd + LenEof);
+    AppendLe32(&empty, 1);
+    AppendLe32(&empty, kTableEnd);
+    AppendLe32(&empty, LenEof);
     empty.append(reinterpret_cast<const char*>(kEofRecord.data()), LenEof);
     dir_.WriteFile("packed.rf", empty);
     packed_ = dir_.program("packed.rf");

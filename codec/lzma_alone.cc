@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "messages/errors.h"
+#include "platform/byte_order.h"
 
 namespace tef {
 namespace {
@@ -27,12 +28,6 @@ std::size_t ReadFull(ByteSource& in, char* buf, std::size_t n) {
     got += step;
   }
   return got;
-}
-
-std::uint64_t HeaderSize(const std::uint8_t* header) {
-  std::uint64_t size = 0;
-  for (int i = 7; i >= 0; --i) size = size << 8 | header[kAloneSizeOffset + i];
-  return size;
 }
 
 struct StreamDeleter {
@@ -75,7 +70,7 @@ std::uint64_t DecodeAlone(ByteSource& in, ByteSink& out, CodecProgress* progress
   // The header is read here as well as by liblzma: the maximum is reported
   // before any data, and a stream without a stated size is refused.
   if (in_len >= kAloneHeaderSize) {
-    const std::uint64_t size = HeaderSize(in_buf.get());
+    const std::uint64_t size = LoadLe64(in_buf.get() + kAloneSizeOffset);
     if (size == kUnknownSize) Raise(kCodecBadProperties);
     if (progress != nullptr) progress->SetMaximum(size);
   }
@@ -120,10 +115,8 @@ void EncodeAlone(ByteSource& in, std::uint64_t size, ByteSink& out, CodecProgres
   if (lzma_raw_encoder(stream.get(), filters) != LZMA_OK) throw std::bad_alloc();
 
   std::uint8_t header[kAloneHeaderSize] = {kAloneProperties};
-  for (int i = 0; i < 4; ++i)
-    header[1 + i] = static_cast<std::uint8_t>(kAloneDictionarySize >> 8 * i);
-  for (int i = 0; i < 8; ++i)
-    header[kAloneSizeOffset + i] = static_cast<std::uint8_t>(size >> 8 * i);
+  StoreLe32(header + kAloneDictionaryOffset, kAloneDictionarySize);
+  StoreLe64(header + kAloneSizeOffset, size);
   out.Write(reinterpret_cast<const char*>(header), sizeof header);
   if (progress != nullptr) progress->SetMaximum(size);
 

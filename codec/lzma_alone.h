@@ -19,10 +19,12 @@
 namespace tef {
 
 inline constexpr int kAloneHeaderSize = 13;
+inline constexpr int kAloneDictionaryOffset = 1;
 inline constexpr int kAloneSizeOffset = 5;
 // lc = 3, lp = 0, pb = 2.
 inline constexpr std::uint8_t kAloneProperties = 0x5D;
 inline constexpr std::uint32_t kAloneDictionarySize = 8u << 20;
+static_assert(kAloneDictionaryOffset + 4 == kAloneSizeOffset);
 static_assert(kAloneSizeOffset + 8 == kAloneHeaderSize);
 
 // Texts of the codec's error objects (ZError, number 0).

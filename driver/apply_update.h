@@ -2,21 +2,16 @@
 // an installation folder, and the configuration record rewritten for
 // edition 2.9.2.
 //
-// The archive's content convention (package/package_format.h): logical file
-// n carries file set n; per product file a folder record (type 0: one folder
-// name below the set's target prefix), a name record (type 0: the file name,
-// trailing blanks not part of it), then data records: type 1 skipped, type
-// 2 the next piece of the content, other types ignored. The next type-0
-// record starts the next entry; the end-of-file record ends the set.
+// The archive's entries are read by ArchiveEntryReader
+// (package/update_archive.h), which also refuses the names no entry may
+// carry; file set n goes below FileSetPrefix(n).
 //
 // Safety and durability, which the convention alone does not give:
 //  - before the record is marked, every folder and name record of the sets
-//    to be written is checked: one holding "\", "/", ":", a NUL, another
-//    character no file name may hold, or "#" (which the file layer reads as
-//    an alias reference), or equal to "." or ".." or blanks only, or naming
-//    the configuration file, the alias file or a reference copy, stops the
-//    update with nothing changed; so does a target path, or the staging
-//    name of one, beyond the host's limits;
+//    to be written is checked: a name RefusedArchiveName refuses, or an
+//    entry naming a file the update rewrites itself (IsUpdateOwnFile),
+//    stops the update with nothing changed; so does a target path, or the
+//    staging name of one, beyond the host's limits;
 //  - every file is published (platform/publish.h): written under a staging
 //    name in its own folder, synced, renamed over the target. A link at a
 //    target's name is replaced, never written through;
@@ -34,15 +29,12 @@
 #include <string>
 
 #include "driver/check_folder.h"
+#include "package/update_archive.h"
 #include "platform/publish_queue.h"
 #include "recfile/wfile.h"
 #include "recfile/wrec.h"
 
 namespace tef {
-
-// Raised (ZError, number 0) for a folder or file name record the updater
-// refuses; the text names the record and the logical file.
-std::string RefusedNameText(const std::string& name, int logical_file);
 
 // Writes every file of logical file n of archive below base (a folder
 // ending in "\": the installation folder plus the set's prefix) through

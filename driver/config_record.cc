@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/byte_order.h"
+
 namespace tef {
 
 bool ReadCfg(SFile& file) {
@@ -30,15 +32,9 @@ bool CfgEditionAccepted() {
   return edition == kEdition290 || edition == kEdition291;
 }
 
-std::uint32_t GetCfgWord(int offset) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(Cfg[offset + i]);
-  return value;
-}
+std::uint32_t GetCfgWord(int offset) { return LoadLe32(Cfg + offset); }
 
-void PutCfgWord(int offset, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) Cfg[offset + i] = static_cast<char>(value >> (8 * i));
-}
+void PutCfgWord(int offset, std::uint32_t value) { StoreLe32(Cfg + offset, value); }
 
 void MarkCfgUpdated() {
   std::memcpy(Cfg + kCfgEdition, kEdition292, kCfgEditionLen);

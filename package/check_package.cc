@@ -3,18 +3,13 @@
 #include <memory>
 
 #include "base/checksum.h"
+#include "platform/byte_order.h"
 
 namespace tef {
 namespace {
 
 constexpr std::size_t kSumBlock = std::size_t{1} << 20;
 static_assert(kSumBlock % 512 == 0, "blocks must sum as the 512-byte blocks do");
-
-std::uint64_t LittleEndian(const unsigned char* p, int n) {
-  std::uint64_t value = 0;
-  for (int i = n - 1; i >= 0; --i) value = value << 8 | p[i];
-  return value;
-}
 
 }  // namespace
 
@@ -47,7 +42,7 @@ bool CheckPackage(HostFile& file, PackageCheck* check) {
   unsigned char header[kAloneHeaderSize];
   file.Seek(static_cast<std::int64_t>(payload_offset), 0);
   if (file.Read(reinterpret_cast<char*>(header), kAloneHeaderSize) != kAloneHeaderSize) return true;
-  if (LittleEndian(header + kAloneSizeOffset, 8) != check->trailer.unpacked_size) return true;
+  if (LoadLe64(header + kAloneSizeOffset) != check->trailer.unpacked_size) return true;
   check->copy_length = check->size - kTrailerUnsummed - payload_offset;
 
   check->verdict = check->sum == check->trailer.sum && check->count == check->trailer.count

@@ -14,33 +14,13 @@
 #include <span>
 
 #include "messages/errors.h"
+#include "platform/byte_order.h"
 
 namespace tef {
 
 // Code of the position error ("Текущая позиция больще длины буфера", library
 // message 106): TZExcept(kPosErrorCode, "(operation)").
 inline constexpr std::uint32_t kPosErrorCode = kOwnCodeBase + 106;
-
-inline std::uint16_t LoadLe16(const char* p) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) |
-                                    static_cast<unsigned char>(p[1]) << 8);
-}
-
-inline std::uint32_t LoadLe32(const char* p) {
-  const std::uint32_t low = LoadLe16(p);
-  const std::uint32_t high = LoadLe16(p + 2);
-  return low | high << 16;
-}
-
-inline void StoreLe16(char* p, std::uint16_t value) {
-  p[0] = static_cast<char>(value & 0xFF);
-  p[1] = static_cast<char>(value >> 8);
-}
-
-inline void StoreLe32(char* p, std::uint32_t value) {
-  StoreLe16(p, static_cast<std::uint16_t>(value & 0xFFFF));
-  StoreLe16(p + 2, static_cast<std::uint16_t>(value >> 16));
-}
 
 class ByteView {
  public:

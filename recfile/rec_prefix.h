@@ -11,15 +11,18 @@
 //   offset 7, L bytes  body
 //
 // Any record of length 1 whose body is "@" ends a logical file; the record
-// written for that purpose is kEofRecord (LenEof bytes). docs/formats.md
-// describes the same layout.
+// written for that purpose is kEofRecord (LenEof bytes). This header is the
+// one encoder and decoder of the layout, which docs/formats.md ("Record
+// prefix") writes down; the static_asserts below pin its numbers.
 #ifndef TEF_RECFILE_REC_PREFIX_H_
 #define TEF_RECFILE_REC_PREFIX_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "platform/byte_order.h"
 #include "recfile/byte_view.h"
 
 namespace tef {
@@ -49,6 +52,30 @@ static_assert(kRecPrefixLen == kRecLenOffset + 2);
 static_assert(LenEof == kRecPrefixLen + 1);
 static_assert(kEofRecord[kRecPrefixLen] == kEofMark);
 static_assert(UseLenRec <= 0xFFFF, "a body length must fit the 16-bit length field");
+static_assert(UseLenRec == 20000 && EmptyAdr == 0xFFFFFFFF && kRecDeleted == 0x80);
+
+// The fields of a prefix, as stored.
+struct RecPrefix {
+  std::uint8_t type = 0;  // deleted bit included
+  std::uint32_t adr = EmptyAdr;
+  std::uint16_t len = 0;
+};
+
+// Writes prefix to the kRecPrefixLen bytes at out.
+inline void EncodeRecPrefix(const RecPrefix& prefix, char* out) {
+  out[kRecTypeOffset] = static_cast<char>(prefix.type);
+  StoreLe32(out + kRecAdrOffset, prefix.adr);
+  StoreLe16(out + kRecLenOffset, prefix.len);
+}
+
+// The prefix held by the kRecPrefixLen bytes at in; checks nothing.
+inline RecPrefix DecodeRecPrefix(const char* in) {
+  return {static_cast<std::uint8_t>(in[kRecTypeOffset]), LoadLe32(in + kRecAdrOffset),
+          LoadLe16(in + kRecLenOffset)};
+}
+
+// Whether a body of len bytes at body is the end-of-file mark "@".
+inline bool IsEofBody(std::size_t len, const char* body) { return len == 1 && body[0] == kEofMark; }
 
 // The prefix laid over the bytes of a record held in a buffer; owns nothing.
 // The bytes must stay live while the overlay is used. Every field access is

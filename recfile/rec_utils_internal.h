@@ -46,9 +46,7 @@ class BlockWriter {
   // A record with the address EmptyAdr; the body must be storable.
   void PutRecord(std::uint8_t type, std::uint16_t len, const char* body) {
     char prefix[kRecPrefixLen];
-    prefix[kRecTypeOffset] = static_cast<char>(type);
-    StoreLe32(prefix + kRecAdrOffset, EmptyAdr);
-    StoreLe16(prefix + kRecLenOffset, len);
+    EncodeRecPrefix({type, EmptyAdr, len}, prefix);
     Put(prefix, sizeof(prefix));
     Put(body, len);
   }

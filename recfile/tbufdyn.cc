@@ -7,6 +7,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/byte_order.h"
+
 namespace tef {
 namespace {
 
@@ -26,16 +28,6 @@ int ZeroRange(char* base, int length, int from, int n) {
   const int count = n < 0 ? length - from : std::min(n, length - from);
   std::memset(base + from, 0, count);
   return count;
-}
-
-void EncodeLe(std::uint64_t value, int size, char* at) {
-  for (int i = 0; i < size; ++i) at[i] = static_cast<char>(value >> (8 * i));
-}
-
-std::uint64_t DecodeLe(const char* at, int size) {
-  std::uint64_t value = 0;
-  for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(at[i]);
-  return value;
 }
 
 }  // namespace
@@ -210,25 +202,21 @@ const char* TBufDyn::Fetch(int n, const char* op) {
   return at;
 }
 
-std::uint64_t TBufDyn::LoadLe(int size, const char* op) { return DecodeLe(Fetch(size, op), size); }
-
-void TBufDyn::StoreLe(std::uint64_t value, int size, const char* op) {
-  const int at = Extend(size, op);  // may move the allocation
-  EncodeLe(value, size, Body() + at);
+char* TBufDyn::Room(std::int64_t n, const char* op) {
+  const int at = Extend(n, op);  // may move the allocation
+  return Body() + at;
 }
 
-char TBufDyn::GCharBody() { return static_cast<char>(LoadLe(1, "(GCharBody)")); }
-std::uint8_t TBufDyn::GByteBody() { return static_cast<std::uint8_t>(LoadLe(1, "(GByteBody)")); }
-std::uint16_t TBufDyn::GWordBody() { return static_cast<std::uint16_t>(LoadLe(2, "(GWordBody)")); }
-std::uint32_t TBufDyn::GDWordBody() {
-  return static_cast<std::uint32_t>(LoadLe(4, "(GDWordBody)"));
-}
-double TBufDyn::GDoubleBody() { return std::bit_cast<double>(LoadLe(8, "(GDoubleBody)")); }
+char TBufDyn::GCharBody() { return *Fetch(1, "(GCharBody)"); }
+std::uint8_t TBufDyn::GByteBody() { return static_cast<std::uint8_t>(*Fetch(1, "(GByteBody)")); }
+std::uint16_t TBufDyn::GWordBody() { return LoadLe16(Fetch(2, "(GWordBody)")); }
+std::uint32_t TBufDyn::GDWordBody() { return LoadLe32(Fetch(4, "(GDWordBody)")); }
+double TBufDyn::GDoubleBody() { return std::bit_cast<double>(LoadLe64(Fetch(8, "(GDoubleBody)"))); }
 
 std::string TBufDyn::GAnsiBody() {
   // Checked as a whole, so a text cut short leaves the position unchanged.
   const int start = body_pos_;
-  const int length = static_cast<int>(LoadLe(2, "(GAnsiBody)"));
+  const int length = LoadLe16(Fetch(2, "(GAnsiBody)"));
   if (length > body_len_ - body_pos_) {
     body_pos_ = start;
     ThrowPosition("(GAnsiBody)");
@@ -236,22 +224,19 @@ std::string TBufDyn::GAnsiBody() {
   return std::string(Fetch(length, "(GAnsiBody)"), length);
 }
 
-void TBufDyn::SCharBody(char value) {
-  StoreLe(static_cast<unsigned char>(value), 1, "(SCharBody)");
-}
-void TBufDyn::SByteBody(std::uint8_t value) { StoreLe(value, 1, "(SByteBody)"); }
-void TBufDyn::SWordBody(std::uint16_t value) { StoreLe(value, 2, "(SWordBody)"); }
-void TBufDyn::SDWordBody(std::uint32_t value) { StoreLe(value, 4, "(SDWordBody)"); }
+void TBufDyn::SCharBody(char value) { *Room(1, "(SCharBody)") = value; }
+void TBufDyn::SByteBody(std::uint8_t value) { *Room(1, "(SByteBody)") = static_cast<char>(value); }
+void TBufDyn::SWordBody(std::uint16_t value) { StoreLe16(Room(2, "(SWordBody)"), value); }
+void TBufDyn::SDWordBody(std::uint32_t value) { StoreLe32(Room(4, "(SDWordBody)"), value); }
 void TBufDyn::SDoubleBody(double value) {
-  StoreLe(std::bit_cast<std::uint64_t>(value), 8, "(SDoubleBody)");
+  StoreLe64(Room(8, "(SDoubleBody)"), std::bit_cast<std::uint64_t>(value));
 }
 
 void TBufDyn::SAnsiBody(const std::string& value) {
   if (value.size() > kMaxCountedText) ThrowPosition("(SAnsiBody)");
   const int length = static_cast<int>(value.size());
-  const int pos = Extend(2 + std::int64_t{length}, "(SAnsiBody)");  // may move the allocation
-  char* at = Body() + pos;
-  EncodeLe(length, 2, at);
+  char* at = Room(2 + std::int64_t{length}, "(SAnsiBody)");
+  StoreLe16(at, static_cast<std::uint16_t>(length));
   std::memcpy(at + 2, value.data(), length);
 }
 

@@ -155,8 +155,8 @@ class TBufDyn {
   int Extend(std::int64_t n, const char* op);
   // Consumes n bytes at the body position; returns their address.
   const char* Fetch(int n, const char* op);
-  void StoreLe(std::uint64_t value, int size, const char* op);
-  std::uint64_t LoadLe(int size, const char* op);
+  // Extend, returning the new room's address (valid until the next resize).
+  char* Room(std::int64_t n, const char* op);
   // src itself, or a copy of its n bytes in *keep when src lies inside our
   // allocation, which a resize may move or clear. Such an src must have its
   // n bytes inside the allocation.

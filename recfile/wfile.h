@@ -270,11 +270,6 @@ class WFile {
     std::uint32_t offset = 0;
     std::uint32_t length = 0;
   };
-  struct Prefix {
-    std::uint8_t type = 0;
-    std::uint32_t adr = EmptyAdr;
-    std::uint16_t len = 0;
-  };
   enum class PackKind : std::uint8_t { kDelimited = 0, kLengthPrefixed = 1, kFixed = 2 };
 
   void CreatWFile(ZFileMode mode, bool read_only);
@@ -297,8 +292,8 @@ class WFile {
   void FollowTo(std::uint32_t adr);
   void CheckRecordLen(std::uint16_t len, const WRec& rec) const;
   void CheckInside(std::uint32_t at, std::uint16_t len) const;
-  Prefix ReadPrefix();
-  Prefix ReadPrefixAt(std::uint32_t pos);
+  RecPrefix ReadPrefix();
+  RecPrefix ReadPrefixAt(std::uint32_t pos);
   void ReadBody(WRec* rec, std::uint16_t len);
 
   // Writing.

@@ -45,7 +45,7 @@ std::uint32_t WFile::WEditFile(WEdit kind, int n, std::uint32_t pos, std::uint32
       WUpdate(pos, rec);
       return pos;
     case WEdit::kUpdate: {
-      const Prefix old = ReadPrefixAt(pos);
+      const RecPrefix old = ReadPrefixAt(pos);
       if (old.len == rec->Len) {
         WUpdate(pos, rec);
         return pos;

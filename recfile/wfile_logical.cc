@@ -102,14 +102,15 @@ void WFile::CopyScratch(SFile* scratch, const std::string& scratch_name) {
     if (scratch->SRead(prefix, kRecPrefixLen) != kRecPrefixLen) {
       errors::NoEofRecord(scratch_name, at);
     }
-    rec.Type = static_cast<std::uint8_t>(prefix[kRecTypeOffset]);
-    rec.Adr = LoadLe32(prefix + kRecAdrOffset);
-    rec.Len = LoadLe16(prefix + kRecLenOffset);
+    const RecPrefix fields = DecodeRecPrefix(prefix);
+    rec.Type = fields.type;
+    rec.Adr = fields.adr;
+    rec.Len = fields.len;
     if (rec.Len == 0) errors::ZeroLength(scratch_name);
     if (rec.Len > UseLenRec) errors::TooLong(scratch_name, rec.Len, UseLenRec);
     if (scratch->SRead(rec.Buf, rec.Len) != rec.Len) errors::NoEofRecord(scratch_name, at);
     at += WWriteEdit(&rec);
-    if (rec.Len == 1 && rec.Buf[0] == kEofMark) return;
+    if (IsEofBody(rec.Len, rec.Buf)) return;
   }
 }
 

@@ -1,19 +1,13 @@
 // WFile: reading records. The hot path is WRead over one logical file.
 #include <algorithm>
 
-#include "recfile/byte_view.h"
+#include "recfile/rec_prefix.h"
 #include "recfile/wfile.h"
 #include "recfile/wfile_errors.h"
 
 namespace tef {
 
 namespace errors = wfile_errors;
-
-namespace {
-
-bool IsEofBody(std::uint16_t len, const char* body) { return len == 1 && body[0] == kEofMark; }
-
-}  // namespace
 
 void WFile::CheckRecordLen(std::uint16_t len, const WRec& rec) const {
   if (len == 0) errors::ZeroLength(name_);
@@ -26,19 +20,15 @@ void WFile::CheckInside(std::uint32_t at, std::uint16_t len) const {
   if (end > ReadLimit()) errors::RecordPastEnd(name_, at, len, ReadLimit());
 }
 
-WFile::Prefix WFile::ReadPrefix() {
+RecPrefix WFile::ReadPrefix() {
   const std::uint32_t at = handle_pos_;
   char raw[kRecPrefixLen];
   const int got = MainRead(raw, kRecPrefixLen);
   if (got != kRecPrefixLen) errors::RecordPastEnd(name_, at, 0, std::uint64_t{at} + got);
-  Prefix prefix;
-  prefix.type = static_cast<std::uint8_t>(raw[kRecTypeOffset]);
-  prefix.adr = LoadLe32(raw + kRecAdrOffset);
-  prefix.len = LoadLe16(raw + kRecLenOffset);
-  return prefix;
+  return DecodeRecPrefix(raw);
 }
 
-WFile::Prefix WFile::ReadPrefixAt(std::uint32_t pos) {
+RecPrefix WFile::ReadPrefixAt(std::uint32_t pos) {
   if (std::uint64_t{pos} + kRecPrefixLen > ReadLimit()) {
     errors::RecordPastEnd(name_, pos, 0, ReadLimit());
   }
@@ -58,7 +48,7 @@ bool WFile::WRead(WRec* rec) {
   if (handle_pos_ != position_) MainSeek(position_);
   for (;;) {
     last_record_ = position_;
-    const Prefix prefix = ReadPrefix();
+    const RecPrefix prefix = ReadPrefix();
     CheckRecordLen(prefix.len, *rec);
     CheckInside(last_record_, prefix.len);
     const std::uint32_t rec_len = kRecPrefixLen + prefix.len;
@@ -100,14 +90,15 @@ bool WFile::WRead(WRec* rec, bool /*raw*/) {
   const int got = MainRead(raw, kRecPrefixLen);
   if (got == 0) return false;
   if (got != kRecPrefixLen) errors::RecordPastEnd(name_, at, 0, std::uint64_t{at} + got);
-  const std::uint16_t len = LoadLe16(raw + kRecLenOffset);
-  if (len > std::min<int>(UseLenRec, rec->GSize())) {
-    errors::TooLong(name_, len, static_cast<std::uint32_t>(std::min<int>(UseLenRec, rec->GSize())));
+  const RecPrefix prefix = DecodeRecPrefix(raw);
+  if (prefix.len > std::min<int>(UseLenRec, rec->GSize())) {
+    errors::TooLong(name_, prefix.len,
+                    static_cast<std::uint32_t>(std::min<int>(UseLenRec, rec->GSize())));
   }
-  ReadBody(rec, len);
-  rec->Type = static_cast<std::uint8_t>(raw[kRecTypeOffset]);
-  rec->Adr = LoadLe32(raw + kRecAdrOffset);
-  rec->Len = len;
+  ReadBody(rec, prefix.len);
+  rec->Type = prefix.type;
+  rec->Adr = prefix.adr;
+  rec->Len = prefix.len;
   return true;
 }
 

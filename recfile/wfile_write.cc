@@ -15,7 +15,7 @@ void WFile::CheckStorable(std::uint16_t len, const char* body) const {
   if (len == 0) errors::ZeroLength(name_);
   if (len > UseLenRec) errors::TooLong(name_, len, UseLenRec);
   if (body == nullptr) errors::NoRecordBuffer(name_);
-  if (len == 1 && body[0] == kEofMark) errors::EofBody(name_);
+  if (IsEofBody(len, body)) errors::EofBody(name_);
 }
 
 void WFile::CheckWritable(bool exact_text) const {
@@ -32,9 +32,7 @@ void WFile::CheckWritable(bool exact_text) const {
 // go: the scratch copy (compound), or the end of the data (simple).
 int WFile::WriteRecord(std::uint8_t type, std::uint16_t len, const char* body) {
   char prefix[kRecPrefixLen];
-  prefix[kRecTypeOffset] = static_cast<char>(type);
-  StoreLe32(prefix + kRecAdrOffset, EmptyAdr);
-  StoreLe16(prefix + kRecLenOffset, len);
+  EncodeRecPrefix({type, EmptyAdr, len}, prefix);
   const int rec_len = kRecPrefixLen + len;
   if (compound_) {
     scratch_->SWrite(prefix, kRecPrefixLen);
@@ -83,9 +81,7 @@ int WFile::WWriteEdit(WRec* rec) {
   if (rec->Len == 0) errors::ZeroLength(name_);
   if (rec->Len > UseLenRec) errors::TooLong(name_, rec->Len, UseLenRec);
   char prefix[kRecPrefixLen];
-  prefix[kRecTypeOffset] = static_cast<char>(rec->Type);
-  StoreLe32(prefix + kRecAdrOffset, rec->Adr);
-  StoreLe16(prefix + kRecLenOffset, rec->Len);
+  EncodeRecPrefix({rec->Type, rec->Adr, rec->Len}, prefix);
   const int rec_len = kRecPrefixLen + rec->Len;
   MainWrite(prefix, kRecPrefixLen);
   MainWrite(rec->Buf, rec->Len);
@@ -100,9 +96,7 @@ void WFile::WWriteAppend(WRec* rec) {
   if (rec->Len > rec->GSize()) errors::TooLong(name_, rec->Len, rec->GSize());
   CheckStorable(rec->Len, rec->Buf);
   char prefix[kRecPrefixLen];
-  prefix[kRecTypeOffset] = static_cast<char>(rec->Type);
-  StoreLe32(prefix + kRecAdrOffset, EmptyAdr);
-  StoreLe16(prefix + kRecLenOffset, rec->Len);
+  EncodeRecPrefix({rec->Type, EmptyAdr, rec->Len}, prefix);
   const int rec_len = kRecPrefixLen + rec->Len;
   AddToTotal(rec_len);
   MainWriteAt(static_cast<std::uint32_t>(MainSize()), prefix, kRecPrefixLen);
@@ -114,7 +108,7 @@ void WFile::WUpdate(std::uint32_t pos, WRec* rec) {
   if (!IsMode4()) errors::NotReadWrite(name_);
   if (rec == nullptr) errors::NoRecordBuffer(name_);
   if (rec->Len > rec->GSize()) errors::TooLong(name_, rec->Len, rec->GSize());
-  const Prefix prefix = ReadPrefixAt(pos);
+  const RecPrefix prefix = ReadPrefixAt(pos);
   if (prefix.len != rec->Len) errors::LengthDiffers(name_);
   CheckStorable(rec->Len, rec->Buf);
   CheckInside(pos, prefix.len);
@@ -134,11 +128,14 @@ std::uint16_t WFile::WUpdatePrefix(std::uint32_t pos, char flags) {
 }
 
 std::uint16_t WFile::WUpdatePrefix(std::uint32_t pos, std::uint32_t adr, char flags) {
-  const Prefix prefix = ReadPrefixAt(pos);
+  const RecPrefix prefix = ReadPrefixAt(pos);
   CheckInside(pos, prefix.len);
-  char head[kRecLenOffset];
-  head[kRecTypeOffset] = static_cast<char>(prefix.type | static_cast<std::uint8_t>(flags));
-  StoreLe32(head + kRecAdrOffset, adr);
+  // The length field stays as it is on the disk: only type and address are
+  // written.
+  char head[kRecPrefixLen];
+  EncodeRecPrefix(
+      {static_cast<std::uint8_t>(prefix.type | static_cast<std::uint8_t>(flags)), adr, prefix.len},
+      head);
   MainWriteAt(pos, head, kRecLenOffset);
   WCloseOpen();
   return prefix.len;

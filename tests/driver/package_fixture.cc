@@ -4,6 +4,7 @@
 #include <random>
 
 #include "base/checksum.h"
+#include "platform/byte_order.h"
 
 namespace tef::testing {
 
@@ -39,13 +40,11 @@ void Reseal(std::string* package) {
 }
 
 std::uint32_t Get32(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return value;
+  return LoadLe32(bytes.data() + at);
 }
 
 void Put32(std::string* bytes, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) (*bytes)[at + i] = static_cast<char>(value >> 8 * i);
+  StoreLe32(bytes->data() + at, value);
 }
 
 }  // namespace tef::testing

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_order.h"
+
 namespace tef {
 namespace {
 
@@ -20,13 +22,11 @@ constexpr std::size_t kTable = 0x240;
 constexpr std::size_t kImageSize = 0x300;
 
 void Put16(std::vector<char>* image, std::size_t at, std::uint16_t value) {
-  (*image)[at] = static_cast<char>(value & 0xFF);
-  (*image)[at + 1] = static_cast<char>(value >> 8);
+  StoreLe16(image->data() + at, value);
 }
 
 void Put32(std::vector<char>* image, std::size_t at, std::uint32_t value) {
-  Put16(image, at, static_cast<std::uint16_t>(value & 0xFFFF));
-  Put16(image, at + 2, static_cast<std::uint16_t>(value >> 16));
+  StoreLe32(image->data() + at, value);
 }
 
 struct Layout {

@@ -25,6 +25,8 @@ TEST(TefpackTest, RefusesTreesTheArchiveCannotCarry) {
       {"name @", "set1/EXE/@", "x"},
       {"folder ending in a blank", "set1/EXE /a", "x"},
       {"file holding only @", "set1/EXE/at", "@"},
+      {"the configuration file", "set1/Cfg/cfg.tef", "x"},
+      {"a reference copy, in another case", "set4/Etalon/CFG.TEF", "x"},
       {"file directly in a set", "set1/loose", "x"},
       {"second folder level", "set1/EXE/sub/a", "x"},
       {"unknown set", "set6/EXE/a", "x"},

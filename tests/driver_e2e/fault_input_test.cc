@@ -11,6 +11,8 @@
 #include "codec/lzma_alone.h"
 #include "driver/scratch.h"
 #include "driver/unpack_package.h"
+#include "platform/byte_order.h"
+#include "recfile/rec_prefix.h"
 #include "tests/driver/package_fixture.h"
 #include "tests/driver_e2e/fault_fixture.h"
 
@@ -110,8 +112,7 @@ TEST_F(InputFaultTest, DamagedArchivesInsideSoundPackagesChangeNothing) {
   // The 16-bit body length of the record at at.
   auto with_length = [&](std::size_t at, std::uint16_t length) {
     std::string bytes = archive;
-    bytes[at + 5] = static_cast<char>(length);
-    bytes[at + 6] = static_cast<char>(length >> 8);
+    StoreLe16(bytes.data() + at + kRecLenOffset, length);
     return bytes;
   };
   const struct {

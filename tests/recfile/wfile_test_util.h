@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "messages/errors.h"
+#include "platform/byte_order.h"
 #include "recfile/wfile.h"
 #include "tests/recfile/plainfile_test_util.h"
 #include "tests/support/recording_presenter.h"
@@ -19,7 +20,7 @@ namespace tef::testing {
 
 inline std::string Le32(std::uint32_t value) {
   std::string bytes(4, '\0');
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
+  StoreLe32(bytes.data(), value);
   return bytes;
 }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "package/package_format.h"
+#include "platform/byte_order.h"
 #include "platform/cp1251.h"
 #include "recfile/rec_prefix.h"
 #include "recfile/wfile.h"
@@ -13,12 +14,6 @@ namespace {
 // More logical files than any archive of this system has; a larger count
 // is damage, not a table to allocate.
 constexpr std::uint32_t kMaxFileCount = 1024;
-
-std::uint32_t Get32(const std::string& bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return value;
-}
 
 }  // namespace
 
@@ -37,9 +32,9 @@ void ArchiveLister::Write(const char* buf, std::size_t n) {
     if (pending_.size() < want_) return;
     switch (stage_) {
       case Stage::kHeader:
-        total_ = Get32(pending_, kWTotalOffset);
+        total_ = LoadLe32(pending_.data() + kWTotalOffset);
         {
-          const std::uint32_t count = Get32(pending_, kWCountOffset);
+          const std::uint32_t count = LoadLe32(pending_.data() + kWCountOffset);
           if (count == 0 || count > kMaxFileCount)
             Damaged("logical file count " + std::to_string(count));
           table_.resize(count);
@@ -49,18 +44,16 @@ void ArchiveLister::Write(const char* buf, std::size_t n) {
         break;
       case Stage::kTable:
         for (std::size_t i = 0; i < table_.size(); ++i) {
-          table_[i] = {Get32(pending_, kWTableEntryLen * i),
-                       Get32(pending_, kWTableEntryLen * i + 4)};
+          table_[i] = {LoadLe32(pending_.data() + kWTableEntryLen * i),
+                       LoadLe32(pending_.data() + kWTableEntryLen * i + 4)};
         }
         OnHeader();
         break;
       case Stage::kPrefix: {
-        record_type_ = static_cast<std::uint8_t>(pending_[kRecTypeOffset]);
-        const std::uint32_t adr = Get32(pending_, kRecAdrOffset);
-        const auto len =
-            static_cast<std::size_t>(static_cast<unsigned char>(pending_[kRecLenOffset]) |
-                                     static_cast<unsigned char>(pending_[kRecLenOffset + 1]) << 8);
-        if ((record_type_ & kRecDeleted) != 0 || adr != EmptyAdr) {
+        const RecPrefix prefix = DecodeRecPrefix(pending_.data());
+        record_type_ = prefix.type;
+        const std::size_t len = prefix.len;
+        if ((record_type_ & kRecDeleted) != 0 || prefix.adr != EmptyAdr) {
           Damaged("a deleted or linked record (not a one-pass archive)");
         }
         if (len == 0 || len > UseLenRec) Damaged("record length " + std::to_string(len));
@@ -112,7 +105,7 @@ void ArchiveLister::EndEntry() {
 void ArchiveLister::OnRecord(std::uint8_t type, const std::string& body) {
   stage_ = Stage::kPrefix;
   want_ = kRecPrefixLen;
-  if (body.size() == 1 && body[0] == kEofMark) {
+  if (IsEofBody(body.size(), body.data())) {
     EndEntry();
     if (position_ - file_start_ != table_[file_].length) {
       Damaged("logical file " + std::to_string(file_) + " has another length than its table entry");

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "package/update_archive.h"
 #include "platform/cp1251.h"
-#include "platform/names.h"
 #include "recfile/rec_prefix.h"
 
 namespace tef::tefpack {
@@ -46,15 +46,9 @@ bool IsEofMark(const fs::path& path, std::uint64_t size) {
 std::string RefusedName(const std::string& utf8_name, std::string* cp1251_name) {
   if (!Utf8ToCp1251(utf8_name, cp1251_name)) return "the name has characters outside Windows-1251";
   const std::string& name = *cp1251_name;
-  if (!platform::IsValidProgramName(name)) {
-    return "not a valid file name for the updater (empty, \".\", \"..\", a control character "
-           "or one of \\ / : * ? \" < > |)";
-  }
+  if (const char* why = RefusedArchiveName(name)) return why;
   if (name.back() == ' ') return "the name ends in a blank, which the updater drops";
-  if (name.find('#') != std::string::npos) {
-    return "the name holds \"#\", which the updater reads as an alias reference";
-  }
-  if (name.size() == 1 && name[0] == kEofMark) return "the name \"@\" reads as an end of file";
+  if (IsEofBody(name.size(), name.data())) return "the name \"@\" reads as an end of file";
   return "";
 }
 
@@ -80,6 +74,9 @@ ArchiveTree ReadTree(const std::string& tree) {
         }
         TreeFile file{file_entry.path().string(), folder, CheckedName(file_entry.path()),
                       file_entry.file_size()};
+        if (IsUpdateOwnFile(FileSetPrefix(static_cast<int>(n)) + folder + "\\" + file.name)) {
+          Refuse(file_entry.path(), "the updater writes this file itself");
+        }
         if (IsEofMark(file_entry.path(), file.size)) {
           Refuse(file_entry.path(), "a file holding only \"@\" reads as an end of file");
         }

@@ -24,14 +24,17 @@ struct ArchiveTree {
   std::vector<TreeFile> sets[kArchiveFileCount];
 };
 
-// Why a folder or file name (UTF-8) cannot be carried, or empty when it can.
+// Why a folder or file name (UTF-8) cannot be carried, or empty when it can:
+// the updater's rule (RefusedArchiveName), and what the archive cannot carry
+// back to it (characters outside Windows-1251, a trailing blank, "@").
 std::string RefusedName(const std::string& utf8_name, std::string* cp1251_name);
 
 // Reads the tree: missing set folders are empty sets; folders and files are
 // taken in name order. Raises std::runtime_error naming the entry for
 // anything the archive cannot carry: an entry of TREE other than set1..set5,
 // a file directly in a set folder, a folder or other non-file inside a
-// folder, a name RefusedName refuses, a file holding only "@".
+// folder, a name RefusedName refuses, a file the updater writes itself
+// (IsUpdateOwnFile), a file holding only "@".
 ArchiveTree ReadTree(const std::string& tree);
 
 }  // namespace tef::tefpack

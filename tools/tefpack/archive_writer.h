@@ -1,13 +1,12 @@
-// Writes an update archive in one pass: the compound header and table, then
-// the records of logical files 0 .. kArchiveFileCount - 1 one after another,
-// each ending with its end-of-file record (docs/formats.md, "Update
-// archive"). Reading it back needs nothing but the header and the table.
+// Writes the update archive of a tree through ArchiveWriter
+// (package/update_archive.h), splitting each file into pieces.
 #ifndef TEF_TOOLS_TEFPACK_ARCHIVE_WRITER_H_
 #define TEF_TOOLS_TEFPACK_ARCHIVE_WRITER_H_
 
 #include <cstdint>
 
 #include "package/host_file.h"
+#include "package/update_archive.h"
 #include "tools/tefpack/archive_tree.h"
 
 namespace tef::tefpack {
