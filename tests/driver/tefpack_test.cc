@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "tests/driver/package_fixture.h"
+#include "tests/support/package_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace tef {

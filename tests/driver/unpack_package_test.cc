@@ -14,7 +14,7 @@
 #include "platform/cp1251.h"
 #include "platform/folder_lock.h"
 #include "recfile/wfile.h"
-#include "tests/driver/package_fixture.h"
+#include "tests/support/package_fixture.h"
 #include "tests/support/fake_volumes.h"
 #include "tests/support/recording_presenter.h"
 #include "tests/support/scoped_drives.h"

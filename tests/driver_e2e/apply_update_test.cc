@@ -14,7 +14,7 @@
 #include "messages/errors.h"
 #include "platform/cp1251.h"
 #include "platform/path.h"
-#include "tests/driver/package_fixture.h"
+#include "tests/support/package_fixture.h"
 #include "tests/driver_e2e/update_fixture.h"
 
 namespace tef::testing {

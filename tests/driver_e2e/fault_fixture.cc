@@ -24,7 +24,7 @@
 #include "messages/out.h"
 #include "platform/cp1251.h"
 #include "platform/publish.h"
-#include "tests/driver/package_fixture.h"
+#include "tests/support/package_fixture.h"
 
 namespace tef::testing {
 namespace {

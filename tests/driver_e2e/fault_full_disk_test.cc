@@ -2,7 +2,7 @@
 // update, at several points of the unpacking and of the update.
 #include <gtest/gtest.h>
 
-#include "tests/driver/package_fixture.h"
+#include "tests/support/package_fixture.h"
 #include "tests/driver_e2e/fault_fixture.h"
 
 namespace tef::testing {

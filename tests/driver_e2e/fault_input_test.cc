@@ -13,7 +13,7 @@
 #include "driver/unpack_package.h"
 #include "platform/byte_order.h"
 #include "recfile/rec_prefix.h"
-#include "tests/driver/package_fixture.h"
+#include "tests/support/package_fixture.h"
 #include "tests/driver_e2e/fault_fixture.h"
 
 namespace tef::testing {

@@ -17,7 +17,7 @@
 #include "recfile/buf_pool.h"
 #include "recfile/rec_utils.h"
 #include "recfile/wfile.h"
-#include "tests/driver/package_fixture.h"
+#include "tests/support/package_fixture.h"
 
 namespace tef::testing {
 namespace {

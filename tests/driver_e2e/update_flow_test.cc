@@ -8,7 +8,7 @@
 #include "driver/application.h"
 #include "driver/licence_dialog.h"
 #include "platform/cp1251.h"
-#include "tests/driver/package_fixture.h"
+#include "tests/support/package_fixture.h"
 #include "tests/driver_e2e/update_fixture.h"
 
 namespace tef::testing {

@@ -1,4 +1,4 @@
-#include "tests/driver/package_fixture.h"
+#include "tests/support/package_fixture.h"
 
 #include <cstdlib>
 #include <random>

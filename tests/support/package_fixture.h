@@ -1,7 +1,7 @@
 // Update packages for the driver's tests, made by the tefpack tool from a
 // small tree of file sets, and the ways to damage them.
-#ifndef TEF_TESTS_DRIVER_PACKAGE_FIXTURE_H_
-#define TEF_TESTS_DRIVER_PACKAGE_FIXTURE_H_
+#ifndef TEF_TESTS_SUPPORT_PACKAGE_FIXTURE_H_
+#define TEF_TESTS_SUPPORT_PACKAGE_FIXTURE_H_
 
 #include <cstdint>
 #include <string>
@@ -27,4 +27,4 @@ void Put32(std::string* bytes, std::size_t at, std::uint32_t value);
 
 }  // namespace tef::testing
 
-#endif  // TEF_TESTS_DRIVER_PACKAGE_FIXTURE_H_
+#endif  // TEF_TESTS_SUPPORT_PACKAGE_FIXTURE_H_
