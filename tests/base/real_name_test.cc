@@ -9,6 +9,7 @@
 #include "messages/errors.h"
 #include "messages/lang.h"
 #include "platform/cp1251.h"
+#include "tests/support/scoped_language.h"
 
 namespace tef {
 namespace {
@@ -19,10 +20,9 @@ class RealNameTest : public ::testing::Test {
     RegisterAlias("cfg", "C:\\PRODUCT\\CFG\\");
     RegisterAlias("ДОК"_w, "C:\\PRODUCT\\DOC\\");
   }
-  void TearDown() override {
-    ClearAliases();
-    LangIF = TAGELangType::kRussian;
-  }
+  void TearDown() override { ClearAliases(); }
+
+  const tef::testing::ScopedLanguage language_;
 };
 
 // The ZError raised by f: its number and text.

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/support/scoped_language.h"
+
 namespace tef {
 namespace {
 
@@ -75,12 +77,10 @@ TEST(GetTextLangTest, RefusesBadInput) {
 TEST(LangTest, ControlLanguageToTextLanguage) {
   EXPECT_EQ(TextLang(elg_Rus), kRus);
   EXPECT_EQ(TextLang(elg_Ukr), kUkr);
-  const ELang saved = IFaceLang;
-  IFaceLang = elg_Rus;
+  const testing::ScopedLanguage language(elg_Rus);
   EXPECT_EQ(TextLang(elg_End), kRus);
   IFaceLang = elg_Ukr;
   EXPECT_EQ(TextLang(elg_End), kUkr);
-  IFaceLang = saved;
 }
 
 TEST(LangTest, InitialState) {

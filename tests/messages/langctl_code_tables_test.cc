@@ -4,6 +4,7 @@
 
 #include "messages/code_tables.h"
 #include "platform/cp1251.h"
+#include "tests/support/scoped_language.h"
 
 namespace tef {
 namespace {
@@ -57,10 +58,11 @@ TEST(S_LangTxtTest, FirstTextUkrainianSecondRussian) {
   EXPECT_EQ(S_LangTxt::Find(rows, kEnd, kEnd), nullptr);
   EXPECT_EQ(std::string(S_LangTxt::Find(rows, 1, kEnd, TAGELangType::kUkrainian)), "Так"_w);
   EXPECT_EQ(std::string(S_LangTxt::Find(rows, 1, kEnd, TAGELangType::kRussian)), "Да"_w);
-  const TAGELangType saved = LangIF;
-  LangIF = TAGELangType::kUkrainian;
-  EXPECT_EQ(std::string(S_LangTxt::Find(rows, 1, kEnd, TAGELangType::kBoth)), "Так"_w);
-  LangIF = saved;
+  {
+    const testing::ScopedLanguage language;
+    LangIF = TAGELangType::kUkrainian;
+    EXPECT_EQ(std::string(S_LangTxt::Find(rows, 1, kEnd, TAGELangType::kBoth)), "Так"_w);
+  }
   EXPECT_EQ(S_LangTxt::Find(rows, 2, kEnd, TAGELangType::kRussian), nullptr);
 }
 

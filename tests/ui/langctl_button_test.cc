@@ -2,8 +2,10 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <optional>
 
 #include "platform/cp1251.h"
+#include "tests/support/scoped_language.h"
 #include "ui/qt_text.h"
 #include "ui/tz_ml_button.h"
 
@@ -42,10 +44,10 @@ TEST(TZMLButtonTest, SingleLineRefusedWhileTheCaptionHasTwoLines) {
 }
 
 TEST(TZMLButtonTest, CaptionBoxKeepsTheHashInBothLanguages) {
-  const ELang saved = IFaceLang;
-  IFaceLang = elg_Rus;
+  // Made in Russian; the texts are set in the language the test began in.
+  std::optional<tef::testing::ScopedLanguage> russian(std::in_place, elg_Rus);
   TZMLButton button;
-  IFaceLang = saved;
+  russian.reset();
   button.CaptionL().WText(elg_Rus, "Выбор#папки"_w);
   button.CaptionL().WText(elg_Ukr, "Вибір#теки"_w);
   EXPECT_EQ(button.text(), QString::fromUtf8("Выбор\nпапки"));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/cp1251.h"
+#include "tests/support/scoped_language.h"
 #include "ui/qt_text.h"
 #include "ui/tz_check_box.h"
 #include "ui/tz_label.h"
@@ -16,11 +17,7 @@ namespace {
 // Controls take IFaceLang when constructed; these tests start in Russian.
 class LangBoxTest : public ::testing::Test {
  protected:
-  LangBoxTest() : saved_(IFaceLang) { IFaceLang = elg_Rus; }
-  ~LangBoxTest() override { IFaceLang = saved_; }
-
- private:
-  ELang saved_;
+  const tef::testing::ScopedLanguage russian_{elg_Rus};
 };
 
 struct Call {
@@ -121,12 +118,10 @@ TEST_F(LangBoxTest, HintBoxesWorkOnTheToolTip) {
 }
 
 TEST(LangBoxStateTest, ControlsTakeIFaceLangWhenConstructed) {
-  const ELang saved = IFaceLang;
-  IFaceLang = elg_Ukr;
+  const tef::testing::ScopedLanguage language(elg_Ukr);
   TZLabel ukrainian;
   IFaceLang = elg_Rus;
   TZLabel russian;
-  IFaceLang = saved;
   EXPECT_EQ(ukrainian.CaptionL().GLang(), elg_Ukr);
   EXPECT_EQ(russian.CaptionL().GLang(), elg_Rus);
 }

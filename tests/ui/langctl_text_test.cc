@@ -8,6 +8,7 @@
 
 #include "platform/cp1251.h"
 #include "tests/support/recording_presenter.h"
+#include "tests/support/scoped_language.h"
 #include "ui/qt_canvas.h"
 #include "ui/qt_text.h"
 #include "ui/tz_text.h"
@@ -38,11 +39,7 @@ void ShowAndPaint(TZText& text) {
 
 class TZTextTest : public ::testing::Test {
  protected:
-  TZTextTest() : saved_(IFaceLang) { IFaceLang = elg_Rus; }
-  ~TZTextTest() override { IFaceLang = saved_; }
-
- private:
-  ELang saved_;
+  const tef::testing::ScopedLanguage russian_{elg_Rus};
 };
 
 TEST_F(TZTextTest, Defaults) {

@@ -10,6 +10,7 @@
 #include "messages/lang.h"
 #include "messages/out.h"
 #include "platform/cp1251.h"
+#include "tests/support/scoped_language.h"
 #include "tests/ui/msgwin_test_util.h"
 #include "ui/message_window.h"
 #include "ui/tz_check_box.h"
@@ -25,17 +26,7 @@ using testing::WhenModal;
 
 class MessageAnswerTest : public testing::WindowPresenterTest {
  protected:
-  MessageAnswerTest() : saved_lang_(IFaceLang), saved_selector_(LanguageSelector()) {
-    IFaceLang = elg_Rus;
-  }
-  ~MessageAnswerTest() override {
-    IFaceLang = saved_lang_;
-    SetLanguageSelector(saved_selector_);
-  }
-
- private:
-  ELang saved_lang_;
-  std::uint8_t saved_selector_;
+  const tef::testing::ScopedLanguage russian_{elg_Rus};
 };
 
 struct Answer {

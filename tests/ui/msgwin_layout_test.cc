@@ -10,6 +10,7 @@
 #include "messages/lang.h"
 #include "messages/out.h"
 #include "platform/cp1251.h"
+#include "tests/support/scoped_language.h"
 #include "tests/ui/msgwin_test_util.h"
 #include "ui/message_images.h"
 #include "ui/message_window.h"
@@ -110,8 +111,7 @@ TEST(MessageLayoutTest, AskBoxMovesWithTheButtons) {
 }
 
 TEST(MessageLayoutTest, ViewButtonJoinsTheRow) {
-  const ELang saved = IFaceLang;
-  IFaceLang = elg_Rus;
+  const tef::testing::ScopedLanguage russian(elg_Rus);
   struct Case {
     MessageKind kind;
     const char* view;
@@ -131,7 +131,6 @@ TEST(MessageLayoutTest, ViewButtonJoinsTheRow) {
     const QRect row = Child<QWidget>(&window, c.row)->geometry();
     EXPECT_FALSE(view->geometry().intersects(row)) << c.view;
   }
-  IFaceLang = saved;
 }
 
 TEST(MessageLayoutTest, AskWindowOffersNoViewButton) {

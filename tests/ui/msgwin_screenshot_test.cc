@@ -12,6 +12,7 @@
 #include "messages/lang.h"
 #include "messages/out.h"
 #include "platform/cp1251.h"
+#include "tests/support/scoped_language.h"
 #include "tests/ui/msgwin_test_util.h"
 #include "ui/message_window.h"
 #include "ui/tz_bs_msg.h"
@@ -46,14 +47,7 @@ QImage Picture(QWidget* window) {
 
 class MessageScreenshotTest : public testing::WindowPresenterTest {
  protected:
-  MessageScreenshotTest() : saved_lang_(IFaceLang), saved_selector_(LanguageSelector()) {
-    IFaceLang = elg_Rus;
-    SetLanguageSelector(1);
-  }
-  ~MessageScreenshotTest() override {
-    IFaceLang = saved_lang_;
-    SetLanguageSelector(saved_selector_);
-  }
+  MessageScreenshotTest() { SetLanguageSelector(1); }
 
   // Saves the first modal window that output shows as name.png, then closes it.
   void Save(const char* name, const std::function<void()>& output) {
@@ -67,10 +61,7 @@ class MessageScreenshotTest : public testing::WindowPresenterTest {
   }
 
   const char* folder_ = std::getenv("TEF_SCREENSHOT_DIR");
-
- private:
-  ELang saved_lang_;
-  std::uint8_t saved_selector_;
+  const tef::testing::ScopedLanguage russian_{elg_Rus};
 };
 
 TEST_F(MessageScreenshotTest, SaveEveryKind) {

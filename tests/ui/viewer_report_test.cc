@@ -9,6 +9,7 @@
 #include "platform/cp1251.h"
 #include "tests/support/recording_presenter.h"
 #include "tests/support/scoped_drives.h"
+#include "tests/support/scoped_language.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/modal_script.h"
 #include "ui/qt_text.h"
@@ -27,18 +28,10 @@ constexpr const char* kWarnings = "C:\\Отчет\\warnings.txt"_w;
 // temporary drive table; the viewer in Russian.
 class ViewerTest : public ::testing::Test {
  protected:
-  ViewerTest()
-      : drives_("C=fixed:" + dir_.host()),
-        saved_selector_(LanguageSelector()),
-        saved_lang_(IFaceLang) {
-    IFaceLang = elg_Rus;
+  ViewerTest() : drives_("C=fixed:" + dir_.host()) {
     dir_.WriteFile("Отчет/errors.txt", "Ошибка в строке 12\r\nНеверный код\r\n"_w);
     dir_.WriteFile("Отчет/warnings.txt", "Неточность: пустое поле\r\n"_w);
     SetLanguageSelector(1);
-  }
-  ~ViewerTest() override {
-    SetLanguageSelector(saved_selector_);
-    IFaceLang = saved_lang_;
   }
 
   static std::string Shown(TViewPrt& viewer) {
@@ -51,8 +44,7 @@ class ViewerTest : public ::testing::Test {
   testing::TempDir dir_;
   testing::ScopedDrives drives_;
   testing::RecordingPresenter presenter_;
-  std::uint8_t saved_selector_;
-  ELang saved_lang_;
+  const tef::testing::ScopedLanguage russian_{elg_Rus};
 };
 
 TEST_F(ViewerTest, OpensOnErrorsReportAndSwitches) {

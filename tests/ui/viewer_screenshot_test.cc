@@ -8,6 +8,7 @@
 #include "messages/lang.h"
 #include "platform/cp1251.h"
 #include "tests/support/scoped_drives.h"
+#include "tests/support/scoped_language.h"
 #include "tests/support/temp_dir.h"
 #include "ui/view_prt.h"
 
@@ -30,9 +31,7 @@ TEST(ViewerScreenshotTest, SaveViewer) {
                 "3. Позиция 0315: повторяется код ПО \"Сталь 45\"\r\n"
                 "Всего ошибок: 3\r\n"_w);
   dir.WriteFile("TEF5/Log/warnings.log", "Неточность: пустое поле в позиции 0107\r\n"_w);
-  const ELang saved_lang = IFaceLang;
-  const std::uint8_t saved_selector = LanguageSelector();
-  IFaceLang = elg_Rus;
+  const tef::testing::ScopedLanguage russian(elg_Rus);
   SetLanguageSelector(1);
   {
     TViewPrt viewer;
@@ -43,8 +42,6 @@ TEST(ViewerScreenshotTest, SaveViewer) {
     const QString file = QDir(QString::fromLocal8Bit(folder)).filePath("report_viewer.png");
     EXPECT_TRUE(viewer.grab().save(file)) << file.toStdString();
   }
-  IFaceLang = saved_lang;
-  SetLanguageSelector(saved_selector);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "messages/lang.h"
 #include "platform/cp1251.h"
+#include "tests/support/scoped_language.h"
 #include "ui/wait_window.h"
 
 namespace tef::ui {
@@ -19,8 +20,7 @@ TEST(WaitScreenshotTest, SaveWaitWindow) {
   const char* folder = std::getenv("TEF_SCREENSHOT_DIR");
   if (folder == nullptr) GTEST_SKIP() << "TEF_SCREENSHOT_DIR is not set";
   QDir().mkpath(QString::fromLocal8Bit(folder));
-  const ELang saved_lang = IFaceLang;
-  IFaceLang = elg_Rus;
+  const tef::testing::ScopedLanguage russian(elg_Rus);
   QWidget owner;
   owner.setGeometry(50, 50, 500, 300);
   owner.show();
@@ -29,7 +29,6 @@ TEST(WaitScreenshotTest, SaveWaitWindow) {
     const QString file = QDir(QString::fromLocal8Bit(folder)).filePath("wait_window.png");
     EXPECT_TRUE(wait.Window()->grab().save(file)) << file.toStdString();
   }
-  IFaceLang = saved_lang;
 }
 
 }  // namespace
