@@ -17,7 +17,7 @@
 #include <string>
 
 #include "bench/bench_package.h"
-#include "driver/apply_update.h"
+#include "update/apply_update.h"
 #include "package/package_format.h"
 #include "platform/publish_queue.h"
 #include "recfile/buf_pool.h"

@@ -18,7 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "driver/unpack_view.h"
+#include "update/update_view.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/search_walk.h"
+#include "update/search_walk.h"
 #include "platform/drives.h"
 
 extern char** environ;

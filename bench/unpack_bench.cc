@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "bench/bench_package.h"
-#include "driver/scratch.h"
-#include "driver/unpack_package.h"
+#include "update/scratch.h"
+#include "update/unpack_package.h"
 #include "platform/byte_order.h"
 #include "tests/support/fake_volumes.h"
 #include "tests/support/scoped_drives.h"
@@ -59,7 +59,7 @@ void BM_UnpackAgainstXz(benchmark::State& state) {
   testing::ScopedDrives drives("C=fixed:" + fixture->dir.host("c"));
   testing::FakeVolumes volumes;
   volumes.Add('C', {platform::kDriveFixed, std::uint64_t{1} << 40, "", "C:\\"});
-  NullUnpackView view;
+  NullUpdateView view;
   double unpack_seconds = 0;
   double xz_seconds = 0;
   double unpack_cpu = 0;

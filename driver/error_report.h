@@ -6,17 +6,11 @@
 #define TEF_DRIVER_ERROR_REPORT_H_
 
 #include <exception>
-#include <string>
 
 namespace tef {
 
-// The report's text (Windows-1251, "#" breaking lines): a ZError's composed
-// message (creat_msg of its text and number), a TZExcept's text (its code
-// when it has none), any other exception's what(). Empty for the silent
-// number 999, which is never shown.
-std::string ErrorReportText(const std::exception& error);
-
-// Shows the report modally; nothing for a silent error.
+// Shows the report (ErrorReportText, messages/error_text.h) modally;
+// nothing for a silent error.
 void ShowErrorReport(const std::exception& error);
 
 }  // namespace tef

@@ -14,7 +14,6 @@
 #include "driver/error_report.h"
 #include "driver/form_fonts.h"
 #include "driver/main_window.h"
-#include "driver/scratch.h"
 #include "platform/cp1251.h"
 #include "ui/qt_text.h"
 #include "ui/tz_ml_button.h"
@@ -68,7 +67,7 @@ std::string TLcDg::LicenceText() {
 }
 
 TLcDg::TLcDg(const std::string& package_path, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), package_path_(package_path) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), updater_(package_path) {
   setObjectName(QStringLiteral("LcDg"));
   setWindowTitle(ui::ToQt("Лицензионый договор"_w));
   setFont(FormFont("Courier New", 11));
@@ -134,7 +133,6 @@ TLcDg::TLcDg(const std::string& package_path, QWidget* parent)
 
 TLcDg::~TLcDg() {
   if (LcDg == this) LcDg = nullptr;
-  if (state_.scratch_created) RemoveScratch(state_.scratch_letter, std::move(state_.scratch_lock));
 }
 
 void TLcDg::KNoClick() { close(); }
@@ -146,22 +144,21 @@ void TLcDg::KYesClick() {
   Pb->hide();
   Recentre();
 
-  int failed = 1;
+  bool unpacked = false;
   try {
-    failed = UnpackPackage(package_path_, *this, &state_);
+    unpacked = updater_.Unpack(*this);
   } catch (const std::exception& error) {
     ShowErrorReport(error);
   }
-  if (failed) {
+  if (!unpacked) {
     close();
     return;
   }
 
   fUpg = nullptr;
   {
-    auto window = std::make_unique<TfUpg>(this);
+    auto window = std::make_unique<TfUpg>(this, updater_);
     fUpg = window.get();
-    window->SetScratchFolder(state_.scratch_folder);
     window->EdP->setText(ui::ToQt(initial_folder_));
     window->exec();
   }

@@ -1,8 +1,8 @@
 // TLcDg: the licence dialog, the program's main form. It shows the licence
-// terms; on acceptance it unpacks the package (UnpackPackage) in its
-// unpacking panel, then shows the main window TfUpg modally over itself.
-// Closing it ends the program; destroying it removes the scratch folder of
-// this run.
+// terms; on acceptance it unpacks the package (Updater::Unpack) in its
+// unpacking panel, then shows the main window TfUpg modally over itself,
+// which goes on with the same Updater. Closing it ends the program;
+// destroying it removes the scratch folder of this run.
 //
 // Controls (object names): Panlic with Memo1 (the terms), PanUnpk with Lst,
 // LDop and the progress bar Pb, PanBtn with KYes and KNo.
@@ -12,8 +12,8 @@
 #include <QWidget>
 #include <string>
 
-#include "driver/unpack_package.h"
-#include "driver/unpack_view.h"
+#include "update/update_view.h"
+#include "update/updater.h"
 
 class QFrame;
 class QLabel;
@@ -28,7 +28,7 @@ class TZMLButton;
 
 class TfUpg;
 
-class TLcDg : public QWidget, private UnpackView {
+class TLcDg : public QWidget, private UpdateView {
   Q_OBJECT
 
  public:
@@ -36,8 +36,6 @@ class TLcDg : public QWidget, private UnpackView {
   explicit TLcDg(const std::string& package_path, QWidget* parent = nullptr);
   // FormDestroy: removes the scratch folder when this run created it.
   ~TLcDg() override;
-
-  const UnpackState& unpack_state() const { return state_; }
 
   // The licence terms shown in Memo1 (Windows-1251, lines joined by "\n").
   static std::string LicenceText();
@@ -60,7 +58,7 @@ class TLcDg : public QWidget, private UnpackView {
   void KYesClick();
   void Recentre();
 
-  // UnpackView: the unpacking panel.
+  // UpdateView: the unpacking panel.
   void SetLst(const std::string& text) override;
   void SetLDop(const std::string& text) override;
   void SetPbVisible(bool visible) override;
@@ -69,8 +67,7 @@ class TLcDg : public QWidget, private UnpackView {
   void HidePanUnpk() override;
   void Repaint() override;
 
-  std::string package_path_;
-  UnpackState state_;
+  Updater updater_;
   std::string initial_folder_;  // handed to the main window's edit box
   std::uint64_t pb_maximum_ = 0;
 };

@@ -7,11 +7,9 @@
 
 #include "base/mul_div.h"
 #include "base/screen_scale.h"
-#include "driver/apply_update.h"
 #include "driver/form_fonts.h"
 #include "driver/search_installations.h"
 #include "driver/sel_path.h"
-#include "driver/unpack_package.h"
 #include "messages/lang.h"
 #include "messages/out.h"
 #include "platform/cp1251.h"
@@ -83,7 +81,7 @@ void SetUpdateScreenScale(int screen_width, int screen_height) {
   }
 }
 
-TfUpg::TfUpg(QWidget* owner) : QDialog(owner) {
+TfUpg::TfUpg(QWidget* owner, Updater& updater) : QDialog(owner), updater_(updater) {
   LangIF = TAGELangType::kRussian;
   IFaceLang = elg_Rus;
 
@@ -152,20 +150,18 @@ void TfUpg::uNoClick() { reject(); }
 void TfUpg::uYesClick() {
   const QSize screen = QGuiApplication::primaryScreen()->size();
   SetUpdateScreenScale(screen.width(), screen.height());
-  std::string version;
-  if (CheckFolder(ui::FromQt(EdP->text()), &folders_, &version)) {
-    OutErr("", kMsgNoInstallation);
-    return;
-  }
-  {
-    ui::TZWait Wt(
-        *this, 80, 0, 0,
-        "Ждите.#Выполняется обновление программного комплекса ТЭФ5 редакции "_w + version);
-    ApplyUpdate(scratch_folder_ + "\\" + kArchiveName, folders_);
-  }
-  OutWar("", kMsgUpdated);
+  if (!updater_.CheckFolder(ui::FromQt(EdP->text()))) return;
+  updater_.Apply(*this);
   accept();
 }
+
+void TfUpg::ApplyStarted(const std::string& version) {
+  wait_ = std::make_unique<ui::TZWait>(
+      *this, 80, 0, 0,
+      "Ждите.#Выполняется обновление программного комплекса ТЭФ5 редакции "_w + version);
+}
+
+void TfUpg::ApplyEnded(bool) { wait_.reset(); }
 
 void TfUpg::bSelClick() {
   const std::string start = platform::GetCurrentFolder();

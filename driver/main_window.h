@@ -9,9 +9,11 @@
 #define TEF_DRIVER_MAIN_WINDOW_H_
 
 #include <QDialog>
+#include <memory>
 #include <string>
 
-#include "driver/check_folder.h"
+#include "update/update_view.h"
+#include "update/updater.h"
 
 class QFrame;
 class QLineEdit;
@@ -22,29 +24,24 @@ namespace ui {
 class TZLabel;
 class TZMLButton;
 class TZText;
+class TZWait;
 }  // namespace ui
-
-// Message numbers of the outcomes.
-inline constexpr int kMsgUpdated = 600;  // shown with OutWar: text 1600
 
 // The extent of screen the update sizes its windows for: OldScr and NewScr
 // (base/screen_scale.h) from the screen's width and height.
 void SetUpdateScreenScale(int screen_width, int screen_height);
 
-class TfUpg : public QDialog {
+class TfUpg : public QDialog, private UpdateView {
   Q_OBJECT
 
  public:
   // Sets LangIF to Russian texts and IFaceLang to Russian before the
-  // controls are made.
-  explicit TfUpg(QWidget* owner);
+  // controls are made. updater has unpacked the package and must outlive
+  // the window.
+  TfUpg(QWidget* owner, Updater& updater);
   // FormDestroy: the current folder goes back to the one saved at FormShow.
   ~TfUpg() override;
 
-  // The scratch folder of the run (program path), where the update archive
-  // "upg_291" is.
-  void SetScratchFolder(const std::string& folder) { scratch_folder_ = folder; }
-  const InstallFolders& folders() const { return folders_; }
 
   QFrame* Panel1;
   ui::TZText* ZText1;
@@ -65,6 +62,9 @@ class TfUpg : public QDialog {
   // update; the window stays open), then the update under the wait window,
   // message 1600, and the window closes.
   void uYesClick();
+  // UpdateView: the wait window over this one while the update runs.
+  void ApplyStarted(const std::string& version) override;
+  void ApplyEnded(bool completed) override;
   // The folder dialog; EdP receives its result, empty when nothing was
   // chosen.
   void bSelClick();
@@ -72,8 +72,8 @@ class TfUpg : public QDialog {
   // window.
   void bAutoClick();
 
-  std::string scratch_folder_;
-  InstallFolders folders_;
+  Updater& updater_;
+  std::unique_ptr<ui::TZWait> wait_;
   std::string saved_folder_;  // host folder; empty until shown
 };
 

@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/check_folder.h"
-#include "driver/search_disks.h"
+#include "update/check_folder.h"
+#include "update/search_disks.h"
 #include "driver/search_progress.h"
 #include "driver/search_select.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "driver/search_progress.h"
-#include "driver/search_walk.h"
+#include "update/search_walk.h"
 
 namespace tef {
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "driver/apply_update.h"
+#include "update/apply_update.h"
 #include "fuzz/fuzz_env.h"
 #include "messages/errors.h"
 #include "package/package_format.h"

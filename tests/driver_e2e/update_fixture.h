@@ -1,58 +1,18 @@
-// The machine of the end-to-end tests: drive C: a temporary folder holding
-// an installation at C:\inst, update packages made by tefpack from a
-// fixture tree (or from a crafted archive, for what tefpack refuses to
-// build), and the run of the program's real windows under a screen script.
+// The end-to-end tests' machine (InstallationFixture) and the run of the
+// program's real windows over it under a screen script.
 #ifndef TEF_TESTS_DRIVER_E2E_UPDATE_FIXTURE_H_
 #define TEF_TESTS_DRIVER_E2E_UPDATE_FIXTURE_H_
 
-#include <gtest/gtest.h>
-
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "tests/support/recording_presenter.h"
-#include "tests/support/scoped_drives.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/installation_fixture.h"
 #include "tools/walkthrough/screen_script.h"
 
 namespace tef::testing {
 
-// Files below a folder: relative host path -> content.
-using Tree = std::map<std::string, std::string>;
-
-// One product file of a crafted archive (texts Windows-1251).
-struct ArchiveEntry {
-  int set;
-  std::string folder;
-  std::string name;
-  std::string content;
-};
-
-class UpdateFixture : public ::testing::Test {
+class UpdateFixture : public InstallationFixture {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
-  // The installation C:\inst: configuration of the edition and selector
-  // (2644 bytes with flag words 0x181, 0x3FF, 0x1, then a tail), old
-  // product files, empty reference folders.
-  void MakeInstallation(const std::string& edition, int selector);
-  static std::string CfgFile(const std::string& edition, int selector);
-  // The configuration file after the update of CfgFile(edition, selector).
-  static std::string UpdatedCfgFile(const std::string& edition, int selector);
-
-  // A package built by tefpack from the fixture tree; a host path.
-  std::string BuildPackage();
-  // The update archive of entries, written with the record-file library at
-  // the host path; and a package carrying it.
-  void WriteArchive(const std::string& host_path, const std::vector<ArchiveEntry>& entries);
-  std::string CraftedPackage(const std::vector<ArchiveEntry>& entries);
-  // A package carrying the archive bytes at archive_host (removed after),
-  // written to the host path package.
-  void PackageOf(const std::string& archive_host, const std::string& package);
-
   // Shows the licence dialog over package and runs the event loop with the
   // script until the dialog closes; the dialog is destroyed afterwards.
   // Error reports are answered by the script when it names "ErrorReport".
@@ -62,23 +22,9 @@ class UpdateFixture : public ::testing::Test {
   // Types folder into EdP and presses the button.
   static walk::ScreenScript::Action TypeAndClick(const std::string& folder, const char* button);
 
-  Tree Installation() const;
-  // The installation after a complete update with the selector.
-  Tree ExpectedInstallation(const std::string& edition, int selector) const;
-  bool ScratchExists() const;
-  // The texts of the messages shown so far, converted to UTF-8.
-  std::vector<std::string> Messages() const;
-
-  TempDir dir_;
-  std::optional<ScopedDrives> drives_;
-  RecordingPresenter presenter_;
   std::vector<std::string> error_reports_;  // UTF-8
   int main_windows_shown_ = 0;
-  Tree initial_;
 };
-
-// UTF-8 of the message number shows with no values.
-std::string Composed(int number);
 
 }  // namespace tef::testing
 

@@ -1,0 +1,19 @@
+// The text an error object shows when it reaches the user: the windows'
+// error report and every other place that tells what stopped a run.
+#ifndef TEF_MESSAGES_ERROR_TEXT_H_
+#define TEF_MESSAGES_ERROR_TEXT_H_
+
+#include <exception>
+#include <string>
+
+namespace tef {
+
+// Windows-1251, "#" breaking lines: a ZError's composed message (creat_msg
+// of its text and number), a TZExcept's text (its code when it has none),
+// any other exception's what(). Empty for the silent number 999, which is
+// never shown.
+std::string ErrorReportText(const std::exception& error);
+
+}  // namespace tef
+
+#endif  // TEF_MESSAGES_ERROR_TEXT_H_

@@ -1,0 +1,234 @@
+// Folder validation and the update itself, below the windows, over
+// archives written with the record-file library (names tefpack would
+// refuse to carry included).
+#include "update/apply_update.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "update/check_folder.h"
+#include "update/config_record.h"
+#include "messages/errors.h"
+#include "platform/cp1251.h"
+#include "platform/path.h"
+#include "tests/support/package_fixture.h"
+#include "tests/support/installation_fixture.h"
+
+namespace tef::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadHostFile(const std::string& host_path) {
+  std::ifstream in(host_path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class ApplyUpdateTest : public InstallationFixture {
+ protected:
+  InstallFolders Check(const std::string& typed) {
+    InstallFolders folders;
+    std::string version;
+    EXPECT_EQ(CheckFolder(typed, &folders, &version), 0) << typed;
+    return folders;
+  }
+  std::string Archive(const std::vector<ArchiveEntry>& entries) {
+    WriteArchive(dir_.host("c/archive"), entries);
+    return "C:\\archive";
+  }
+};
+
+TEST_F(ApplyUpdateTest, CheckFolderRefusesWhatIsNoInstallationToUpdate) {
+  struct Case {
+    const char* why;
+    std::string cfg;  // empty: no cfg.tef
+    bool alias;
+  };
+  std::string continued = CfgFile("5-2.9.0", 0);
+  continued[31] = 'x';
+  const Case cases[] = {
+      {"edition 2.9.2", CfgFile("5-2.9.2", 0), true},
+      {"edition text continues", continued, true},
+      {"no alias.tef", CfgFile("5-2.9.0", 0), false},
+      {"no cfg.tef", "", true},
+      {"record cut short", CfgFile("5-2.9.0", 0).substr(0, 2000), true},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_.host("c/inst"));
+    fs::create_directories(dir_.host("c/inst/Cfg"));
+    if (!c.cfg.empty()) dir_.WriteFile("c/inst/Cfg/cfg.tef", c.cfg);
+    if (c.alias) dir_.WriteFile("c/inst/Cfg/alias.tef", "STD");
+    InstallFolders folders;
+    std::string version;
+    EXPECT_EQ(CheckFolder("C:\\inst", &folders, &version), 1) << c.why;
+  }
+  InstallFolders folders;
+  std::string version;
+  EXPECT_EQ(CheckFolder("", &folders, &version), 1) << "empty text";
+}
+
+TEST_F(ApplyUpdateTest, CheckFolderAcceptsAnUpdateStoppedHalfWay) {
+  MakeInstallation("5-2.9.1", 7);
+  std::string cfg = CfgFile("5-2.9.1", 7);
+  Put32(&cfg, 0, 0x189);
+  dir_.WriteFile("c/inst/Cfg/cfg.tef", cfg);
+  InstallFolders folders;
+  std::string version;
+  ASSERT_EQ(CheckFolder("c:\\Inst\\", &folders, &version), 0);
+  EXPECT_EQ(version, "5-2.9.1");
+  EXPECT_EQ(folders.selector, 7);
+  EXPECT_EQ(folders.cfg, "c:\\Inst\\Cfg\\");
+  EXPECT_EQ(folders.ukr_etalon, "c:\\Inst\\Ukr\\Etalon\\");
+}
+
+TEST_F(ApplyUpdateTest, CheckCandidateAlsoNeedsTheProgram) {
+  MakeInstallation("5-2.9.0", 0);
+  EXPECT_EQ(CheckCandidate("C:\\inst"), 0);
+  fs::remove(dir_.host("c/inst/EXE/tef.exe"));
+  EXPECT_EQ(CheckCandidate("C:\\inst"), 1);
+}
+
+TEST_F(ApplyUpdateTest, NameRecordLosesItsTrailingBlanksAndEmptySetsWriteNothing) {
+  MakeInstallation("5-2.9.0", 0);
+  const std::string archive = Archive({{3, "Doc", "notes.txt  ", "notes"}});
+  ApplyUpdate(archive, Check("C:\\inst"));
+  EXPECT_EQ(dir_.ReadFile("c/inst/Doc/notes.txt"), "notes");
+  EXPECT_FALSE(fs::exists(dir_.host("c/inst/Doc/notes.txt  ")));
+  EXPECT_EQ(dir_.ReadFile("c/inst/EXE/tef.exe"), "old program");
+  EXPECT_EQ(dir_.ReadFile("c/inst/Cfg/cfg.tef"), UpdatedCfgFile("5-2.9.0", 0));
+}
+
+TEST_F(ApplyUpdateTest, RefusedNamesStopTheUpdateBeforeAnythingIsWritten) {
+  const std::string refused[] = {"..",  ".",  "a\\b", "a/b", "c:x", std::string("a\0b", 3),
+                                 "x#y", "   "};
+  for (const std::string& name : refused) {
+    for (const bool as_folder : {true, false}) {
+      fs::remove_all(dir_.host("c"));
+      fs::create_directories(dir_.host("c"));
+      MakeInstallation("5-2.9.0", 0);
+      const std::string archive =
+          Archive({{1, "EXE", "tef.exe", "new"},
+                   {4, as_folder ? name : "LBN", as_folder ? "a.lbn" : name, "evil"}});
+      const InstallFolders folders = Check("C:\\inst");
+      try {
+        ApplyUpdate(archive, folders);
+        ADD_FAILURE() << "accepted \"" << name << "\"";
+      } catch (const ZError& error) {
+        EXPECT_EQ(error.Number(), 0);
+        EXPECT_NE(error.Text().find("недопустимое имя"_w), std::string::npos) << error.Text();
+      }
+      EXPECT_EQ(Installation(), initial_) << "name \"" << name << "\"";
+    }
+  }
+}
+
+TEST_F(ApplyUpdateTest, EntriesNamingTheRecordsOwnFilesAreRefusedBeforeAnythingIsWritten) {
+  const ArchiveEntry refused[] = {
+      {3, "Cfg", "cfg.tef", "evil"},          {3, "CFG", "Alias.TEF", "evil"},
+      {4, "Etalon", "cfg.tef", "evil"},       {5, "ETALON", "CFG.tef  ", "evil"},
+  };
+  for (const ArchiveEntry& entry : refused) {
+    SCOPED_TRACE(entry.folder + "\\" + entry.name);
+    fs::remove_all(dir_.host("c"));
+    fs::create_directories(dir_.host("c"));
+    MakeInstallation("5-2.9.0", 0);
+    const std::string archive = Archive({{1, "EXE", "tef.exe", "new"}, entry});
+    try {
+      ApplyUpdate(archive, Check("C:\\inst"));
+      ADD_FAILURE() << "accepted";
+    } catch (const ZError& error) {
+      EXPECT_NE(error.Text().find("недопустимое имя"_w), std::string::npos) << error.Text();
+    }
+    EXPECT_EQ(Installation(), initial_);
+  }
+}
+
+// Folder texts near the path limit and archive names near the name limit:
+// the update is whole, or refused before anything is written.
+TEST_F(ApplyUpdateTest, PathsNearTheLimitsUpdateWholeOrAreRefusedUntouched) {
+  struct Case {
+    std::size_t folder_length;  // of the folder text, without a closing "\"
+    std::string name;           // of a file of set 5, placed last
+    bool updates;
+  };
+  std::vector<Case> cases;
+  // "Rus\Etalon\cfg.tef" is the longest path below the folder: 19
+  // characters with the separator, so 241 is the longest folder text.
+  for (std::size_t length = 236; length <= 243; ++length) cases.push_back({length, "b.lbn", length <= 241});
+  // C:\inst\ukr\LBN\ takes 16 of the 260 characters.
+  for (std::size_t length : {250, 255, 256, 300}) cases.push_back({7, std::string(length, 'n'), false});
+  cases.push_back({7, std::string(244, 'n'), true});
+  // Cyrillic takes two bytes a character on the host, whose names hold 255.
+  cases.push_back({7, std::string(127, '\xE6'), true});
+  cases.push_back({7, std::string(128, '\xE6'), false});
+  for (const Case& c : cases) {
+    SCOPED_TRACE("folder of " + std::to_string(c.folder_length) + ", name of " +
+                 std::to_string(c.name.size()));
+    fs::remove_all(dir_.host("c"));
+    fs::create_directories(dir_.host("c"));
+    MakeInstallation("5-2.9.0", 0);
+    // C:\ followed by one folder of 100 characters and one of the rest.
+    std::string folder = "C:\\inst";
+    if (c.folder_length != folder.size()) {
+      const std::string first(100, 'p');
+      const std::string second(c.folder_length - 3 - first.size() - 1, 'q');
+      fs::create_directories(dir_.host("c/" + first));
+      fs::rename(dir_.host("c/inst"), dir_.host("c/" + first + "/" + second));
+      folder = "C:\\" + first + "\\" + second;
+      dir_.WriteFile("c/" + first + "/" + second + "/Cfg/alias.tef", "STD\x01" + folder + "\\\r\n");
+    }
+    ASSERT_EQ(folder.size(), c.folder_length);
+    const std::string archive = Archive({{1, "EXE", "tef.exe", "new"}, {5, "LBN", c.name, "last"}});
+    InstallFolders folders;
+    std::string version;
+    ASSERT_EQ(CheckFolder(folder, &folders, &version), 0);
+    std::string host;
+    ASSERT_TRUE(platform::ToHostPath(folders.install, &host));
+    const std::string cfg_before = ReadHostFile(host + "Cfg/cfg.tef");
+    bool updated = false;
+    try {
+      ApplyUpdate(archive, folders);
+      updated = true;
+    } catch (const ZError& error) {
+      EXPECT_NE(error.Text().find("длиннее"_w), std::string::npos) << error.Text();
+    }
+    EXPECT_EQ(updated, c.updates);
+    EXPECT_EQ(ReadHostFile(host + "EXE/tef.exe"), updated ? "new" : "old program");
+    EXPECT_EQ(ReadHostFile(host + "Cfg/cfg.tef"), updated ? UpdatedCfgFile("5-2.9.0", 0) : cfg_before);
+    if (updated) {
+      EXPECT_EQ(ReadHostFile(host + "Ukr/Etalon/cfg.tef"), UpdatedCfgFile("5-2.9.0", 0));
+      EXPECT_EQ(ReadHostFile(host + "Ukr/LBN/" + Cp1251ToUtf8(c.name)), "last");
+    }
+  }
+}
+
+TEST_F(ApplyUpdateTest, ArchiveEndingInsideAnEntryIsDamaged) {
+  MakeInstallation("5-2.9.0", 0);
+  WriteArchive(dir_.host("c/archive"), {});
+  {
+    WFile archive("C:\\archive");
+    archive.WCreat_file(3);
+    archive.WWrite(0, 3, "Doc");
+    archive.WClose_file(3);
+  }
+  EXPECT_THROW(ApplyUpdate("C:\\archive", Check("C:\\inst")), ZError);
+  EXPECT_EQ(Installation(), initial_);
+}
+
+TEST_F(ApplyUpdateTest, MissingTargetFolderStopsWithNoStagingFileLeft) {
+  MakeInstallation("5-2.9.0", 0);
+  const std::string archive = Archive({{1, "EXE", "tef.exe", "new"}, {3, "Missing", "x.txt", "x"}});
+  EXPECT_THROW(ApplyUpdate(archive, Check("C:\\inst")), ZError);
+  // The program was still waiting to be published with its group.
+  EXPECT_EQ(dir_.ReadFile("c/inst/EXE/tef.exe"), "old program");
+  Tree expected = initial_;
+  std::string& cfg = expected["Cfg/cfg.tef"];
+  Put32(&cfg, 0, Get32(cfg, 0) | 0x8);
+  EXPECT_EQ(Installation(), expected);
+}
+
+}  // namespace
+}  // namespace tef::testing

@@ -1,0 +1,165 @@
+#include "tests/update/fault_file_system.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace tef::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return !end.empty() && text.size() >= end.size() &&
+         text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteAll(const std::string& path, const std::string& bytes, mode_t mode) {
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  ::chmod(path.c_str(), mode);
+}
+
+}  // namespace
+
+FaultFileSystem::FaultFileSystem() {
+  void* shared =
+      ::mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) std::abort();
+  counts_ = new (shared) Counts();
+}
+
+FaultFileSystem::~FaultFileSystem() { ::munmap(counts_, sizeof(Counts)); }
+
+std::string FaultFileSystem::PathOf(int fd) const {
+  if (auto it = files_.find(fd); it != files_.end()) return it->second;
+  if (auto it = folders_.find(fd); it != folders_.end()) return it->second;
+  return {};
+}
+
+void FaultFileSystem::Point() {
+  if (++counts_->points == cut_point_) CutPower();
+}
+
+int FaultFileSystem::OpenFolder(const std::string& host_folder) {
+  const int fd = FileSystem::OpenFolder(host_folder);
+  if (fd >= 0) {
+    files_.erase(fd);
+    std::string path = host_folder;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    folders_[fd] = path;
+  }
+  return fd;
+}
+
+int FaultFileSystem::CreateNew(int folder, const std::string& name, mode_t permissions) {
+  const int fd = FileSystem::CreateNew(folder, name, permissions);
+  if (fd >= 0) {
+    folders_.erase(fd);
+    const std::string folder_path = PathOf(folder);
+    files_[fd] = folder_path + "/" + name;
+    created_[files_[fd]] = Created{folder_path};
+  }
+  return fd;
+}
+
+bool FaultFileSystem::Write(int fd, const void* bytes, std::size_t count) {
+  if (++counts_->writes == cut_write_) CutPower();
+  return FileSystem::Write(fd, bytes, count);
+}
+
+bool FaultFileSystem::Sync(int fd) {
+  Point();
+  const std::string path = PathOf(fd);
+  if (EndsWith(path, fail_sync_)) {
+    errno = EIO;
+    return false;
+  }
+  if (!FileSystem::Sync(fd)) return false;
+  if (folders_.count(fd) != 0) {
+    for (auto& [file, created] : created_) {
+      if (created.folder == path) created.entry_durable = true;
+    }
+    std::erase_if(renamed_, [&](const Renamed& renamed) { return renamed.folder == path; });
+  } else if (auto it = created_.find(path); it != created_.end()) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0) it->second.synced_size = static_cast<std::uint64_t>(st.st_size);
+  }
+  return true;
+}
+
+bool FaultFileSystem::Close(int fd) {
+  Point();
+  const std::string path = PathOf(fd);
+  files_.erase(fd);
+  const bool closed = FileSystem::Close(fd);
+  if (closed && EndsWith(path, fail_close_)) {
+    errno = EIO;
+    return false;
+  }
+  return closed;
+}
+
+bool FaultFileSystem::Rename(int folder, const std::string& from, const std::string& to,
+                             bool replace) {
+  Point();
+  Renamed renamed{PathOf(folder), PathOf(folder) + "/" + from, PathOf(folder) + "/" + to};
+  struct stat st;
+  if (::lstat(renamed.to.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    renamed.old_content = ReadAll(renamed.to);
+    renamed.old_mode = st.st_mode & 07777;
+  }
+  if (!FileSystem::Rename(folder, from, to, replace)) return false;
+  if (auto it = created_.find(renamed.from); it != created_.end()) {
+    created_[renamed.to] = it->second;
+    created_.erase(renamed.from);
+  }
+  renamed_.push_back(std::move(renamed));
+  return true;
+}
+
+bool FaultFileSystem::Remove(int folder, const std::string& name) {
+  const bool removed = FileSystem::Remove(folder, name);
+  if (removed) created_.erase(PathOf(folder) + "/" + name);
+  return removed;
+}
+
+void FaultFileSystem::CutPower() {
+  std::error_code ec;
+  // Bytes written since the last sync never reached the disk.
+  for (const auto& [path, created] : created_) {
+    if (fs::exists(fs::symlink_status(path, ec))) ::truncate(path.c_str(), created.synced_size);
+  }
+  // Renames of folders not synced since are lost, newest first.
+  for (auto it = renamed_.rbegin(); it != renamed_.rend(); ++it) {
+    ::rename(it->to.c_str(), it->from.c_str());
+    if (it->old_content) WriteAll(it->to, *it->old_content, it->old_mode);
+    if (auto node = created_.extract(it->to)) {
+      node.key() = it->from;
+      created_.insert(std::move(node));
+    }
+  }
+  // So are creations.
+  for (const auto& [path, created] : created_) {
+    if (!created.entry_durable) ::unlink(path.c_str());
+  }
+  ::_exit(0);
+}
+
+}  // namespace tef::testing

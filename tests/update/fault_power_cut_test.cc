@@ -1,0 +1,101 @@
+// Power cuts during the update: the child's file system is rolled back to
+// what had reached the disk (FaultFileSystem) at every sync, close and
+// rename of a whole update and at random writes between, and the state left
+// must be one the update can finish. Also a sync or close that fails.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/file_system.h"
+#include "tests/update/fault_file_system.h"
+#include "tests/update/fault_fixture.h"
+
+namespace tef::testing {
+namespace {
+
+class PowerCutTest : public FaultFixture {
+ protected:
+  // Runs the update in a child with file_system installed after unpacking,
+  // then checks what is left and that running again completes the job.
+  void RunAndRecover(const std::string& package, FaultFileSystem& file_system,
+                     const std::string& where, bool cut_at_end = false) {
+    SCOPED_TRACE(where);
+    Fault fault;
+    fault.before_apply = [&] { platform::SetFileSystem(&file_system); };
+    if (cut_at_end) fault.after_apply = [&] { file_system.CutPower(); };
+    file_system.ResetCounts();
+    const Outcome cut = RunChild(package, fault);
+    ExpectNothingLost(/*after_kill=*/true);
+    const Outcome again = RunChild(package);
+    EXPECT_TRUE(Installation() == expected_)
+        << "differing: " << Differing(Installation(), expected_) << again.Shown();
+    ExpectNothingLost();
+    if (cut.completed) EXPECT_EQ(again.shown.size(), 1u) << again.Shown();  // 600
+    ResetInstallation();
+  }
+};
+
+TEST_F(PowerCutTest, EveryCutLeavesAStateTheNextRunFinishesExactly) {
+  const std::string package = Prepare(UsualEntries());
+  FaultFileSystem file_system;
+  {
+    Fault fault;
+    fault.before_apply = [&] { platform::SetFileSystem(&file_system); };
+    ASSERT_TRUE(RunChild(package, fault).completed);
+    ResetInstallation();
+  }
+  const FaultFileSystem::Counts total = file_system.counts();
+  file_system.ResetCounts();
+  // Every file published costs a sync, a close and a rename; the record's
+  // three states and both copies a folder sync each.
+  ASSERT_GT(total.points, 20);
+  for (int point = 1; point <= total.points; ++point) {
+    file_system.CutBeforePoint(point);
+    RunAndRecover(package, file_system, "cut before point " + std::to_string(point));
+  }
+  file_system.CutBeforePoint(0);
+  RunAndRecover(package, file_system, "cut when the update has returned", /*cut_at_end=*/true);
+  std::mt19937 random(11);
+  for (int i = 0; i < 12; ++i) {
+    const int write = 1 + static_cast<int>(random() % total.writes);
+    file_system.CutBeforeWrite(write);
+    RunAndRecover(package, file_system, "cut before write " + std::to_string(write));
+  }
+}
+
+TEST_F(PowerCutTest, AFailedSyncOrCloseStopsTheUpdateAndPublishesNothingUnsynced) {
+  const struct {
+    const char* why;
+    const char* sync_suffix;
+    const char* close_suffix;
+    const char* named;  // the file the error names (UTF-8)
+  } cases[] = {
+      {"sync of the program", "ef.exe", "", "\\EXE\\tef.exe#"},
+      {"close of a library file", "", ".lbn", "\\LBN\\a.lbn#"},
+      {"sync of a folder of set 4", "/Rus/LBN", "", "\\Rus\\LBN"},
+      {"sync of a reference copy", "Etalon/\xC3\x97" "fg.tef", "", "\\Rus\\Etalon\\cfg.tef#"},
+      {"close of the finished record", "", "Cfg/\xC3\x97" "fg.tef", "\\Cfg\\Cfg.tef#"},
+  };
+  const std::string package = Prepare(UsualEntries());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    FaultFileSystem file_system;
+    file_system.FailSync(c.sync_suffix);
+    file_system.FailClose(c.close_suffix);
+    Fault fault;
+    fault.before_apply = [&] { platform::SetFileSystem(&file_system); };
+    const Outcome stopped = RunChild(package, fault);
+    EXPECT_FALSE(stopped.completed);
+    ASSERT_EQ(stopped.shown.size(), 1u) << stopped.Shown();
+    EXPECT_NE(stopped.shown[0].find("Input/output error"), std::string::npos) << stopped.Shown();
+    EXPECT_NE(stopped.shown[0].find(c.named), std::string::npos) << stopped.Shown();
+    ExpectNothingLost();
+    const Outcome again = RunChild(package);
+    EXPECT_TRUE(again.completed) << again.Shown();
+    EXPECT_TRUE(Installation() == expected_) << "differing: " << Differing(Installation(), expected_);
+    ResetInstallation();
+  }
+}
+
+}  // namespace
+}  // namespace tef::testing

@@ -1,0 +1,40 @@
+// Validation of a product installation folder: the folder must hold
+// "Cfg\alias.tef" and "Cfg\cfg.tef", and the configuration record at the
+// start of the latter must name edition 2.9.0 or 2.9.1. Names are matched
+// without regard to letter case. Both checks leave the record read in Cfg
+// (config_record.h).
+#ifndef TEF_UPDATE_CHECK_FOLDER_H_
+#define TEF_UPDATE_CHECK_FOLDER_H_
+
+#include <string>
+
+namespace tef {
+
+// Message number of a folder that holds no installation to update.
+inline constexpr int kMsgNoInstallation = 600;
+
+// What a successful CheckFolder derives; every folder text ends in "\".
+struct InstallFolders {
+  std::string install;
+  std::string exe;
+  std::string cfg;
+  std::string rus_etalon;
+  std::string ukr_etalon;
+  int selector = 0;  // byte 106 of the record: 0 selects file set 1
+};
+
+// Checks the folder a person typed or chose (a program path, or a host path
+// beginning with "/"; with or without a closing "\"). Returns 0 and fills
+// *folders and *version (the edition text) when it holds an installation to
+// update, 1 otherwise: an empty text, a missing "alias.tef" or "cfg.tef", a
+// configuration file shorter than the record, another edition. A
+// configuration file that exists but cannot be read raises (SFile).
+int CheckFolder(const std::string& typed, InstallFolders* folders, std::string* version);
+
+// Checks a folder found by the search (a program path without a closing
+// "\"): as CheckFolder, and "EXE\tef.exe" must exist too. 0 valid, 1 not.
+int CheckCandidate(const std::string& folder);
+
+}  // namespace tef
+
+#endif  // TEF_UPDATE_CHECK_FOLDER_H_

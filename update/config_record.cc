@@ -1,0 +1,46 @@
+#include "update/config_record.h"
+
+#include <cstring>
+
+#include "platform/byte_order.h"
+
+namespace tef {
+
+bool ReadCfg(SFile& file) {
+  std::memset(Cfg, 0, kCfgLen);
+  int total = 0;
+  while (total < kCfgLen) {
+    const int got = file.SRead(Cfg + total, kCfgLen - total);
+    if (got == 0) break;
+    total += got;
+  }
+  return total == kCfgLen;
+}
+
+void WriteCfg(SFile& file) {
+  file.Seek(0);
+  file.SWrite(Cfg, kCfgLen);
+}
+
+std::string CfgEdition() {
+  const char* text = Cfg + kCfgEdition;
+  return std::string(text, ::strnlen(text, kCfgLen - kCfgEdition));
+}
+
+bool CfgEditionAccepted() {
+  const std::string edition = CfgEdition();
+  return edition == kEdition290 || edition == kEdition291;
+}
+
+std::uint32_t GetCfgWord(int offset) { return LoadLe32(Cfg + offset); }
+
+void PutCfgWord(int offset, std::uint32_t value) { StoreLe32(Cfg + offset, value); }
+
+void MarkCfgUpdated() {
+  std::memcpy(Cfg + kCfgEdition, kEdition292, kCfgEditionLen);
+  PutCfgWord(kCfgFlags0, (GetCfgWord(kCfgFlags0) & ~kCfgUpdating) | 0x920);
+  PutCfgWord(kCfgFlags1097, (GetCfgWord(kCfgFlags1097) | 0x20000400) & ~std::uint32_t{0x380});
+  PutCfgWord(kCfgFlags1101, GetCfgWord(kCfgFlags1101) | 0x40000000);
+}
+
+}  // namespace tef

@@ -1,0 +1,39 @@
+// The disk walk of the automatic installation search: every file of a
+// given name on one drive.
+#ifndef TEF_UPDATE_SEARCH_WALK_H_
+#define TEF_UPDATE_SEARCH_WALK_H_
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tef {
+
+// Empties *out, then appends the program path of every file called name
+// (case-insensitively) in the folder tree below root (a folder's program
+// path ending in "\", such as "C:\"), and returns how many were found.
+//
+// Order: folders are visited depth-first in pre-order, each folder's
+// sub-folders in the order the filesystem lists them, and a folder's file
+// is reported when the folder is visited. Each folder reports at most one
+// file, as a find-first of the name would: the entry spelled exactly as name
+// when there is one (nothing when that entry is a folder), otherwise the
+// first entry matching in another case. Links count as files; a link to a
+// folder is never entered. Hidden folders are walked.
+//
+// The walk stays on root's filesystem (a folder on which anything is mounted
+// is not entered), skips names that cannot be program texts, and skips a
+// folder whose program path leaves no room for a "*.*" mask within the
+// longest path, as a folder that cannot be listed; a file is reported only
+// when its program path fits the longest path. Folders that cannot be read
+// give nothing. stop_requested is called before each folder; once it
+// answers true the walk ends, keeping what it found.
+//
+// Memory: the names of the sub-folders still to visit on the current branch,
+// and one open folder per level of it; nothing grows with the tree's size.
+int FindFiles(const std::string& root, const std::string& name,
+              const std::function<bool()>& stop_requested, std::vector<std::string>* out);
+
+}  // namespace tef
+
+#endif  // TEF_UPDATE_SEARCH_WALK_H_

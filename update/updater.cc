@@ -1,0 +1,54 @@
+#include "update/updater.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "messages/out.h"
+#include "update/apply_update.h"
+#include "update/scratch.h"
+
+namespace tef {
+
+Updater::Updater(std::string package_path) : package_path_(std::move(package_path)) {}
+
+Updater::~Updater() {
+  try {
+    Finish();
+  } catch (const ZError& error) {
+    OutErr(error);
+  }
+}
+
+bool Updater::Unpack(UpdateView& view) {
+  unpacked_ = UnpackPackage(package_path_, view, &state_) == 0;
+  return unpacked_;
+}
+
+bool Updater::CheckFolder(const std::string& typed) {
+  checked_ = tef::CheckFolder(typed, &folders_, &version_) == 0;
+  if (!checked_) OutErr("", kMsgNoInstallation);
+  return checked_;
+}
+
+void Updater::Apply(UpdateView& view) {
+  if (!unpacked_ || !checked_) throw std::logic_error("Updater::Apply before Unpack and CheckFolder");
+  view.ApplyStarted(version_);
+  // The view's end comes before message 1600 and also when the update
+  // raises, so a wait window never outlives the update.
+  try {
+    ApplyUpdate(state_.scratch_folder + "\\" + kArchiveName, folders_);
+  } catch (...) {
+    view.ApplyEnded(false);
+    throw;
+  }
+  view.ApplyEnded(true);
+  OutWar("", kMsgUpdated);
+}
+
+void Updater::Finish() {
+  if (!state_.scratch_created) return;
+  state_.scratch_created = false;
+  RemoveScratch(state_.scratch_letter, std::move(state_.scratch_lock));
+}
+
+}  // namespace tef

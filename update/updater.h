@@ -1,0 +1,76 @@
+// The run of the update, step by step: the one sequence the windows take,
+// the fault tests and the benchmarks repeat, and a run without windows
+// follows.
+//
+//   Updater updater(package_path);
+//   if (!updater.Unpack(view)) return;      // the failure has been shown
+//   while (!updater.CheckFolder(typed)) ... // message 600 has been shown
+//   updater.Apply(view);                    // message 1600 has been shown
+//   updater.Finish();                       // the scratch folder goes
+//
+// Messages go through the installed presenter (messages/out.h); progress
+// goes to the view of each step. Errors of the file layer, the record file
+// and the codec are raised and not caught: the caller reports them
+// (ErrorReportText, messages/error_text.h), and a run stopped that way
+// leaves what the fault tests describe (update/apply_update.h): running the
+// update again completes it.
+#ifndef TEF_UPDATE_UPDATER_H_
+#define TEF_UPDATE_UPDATER_H_
+
+#include <string>
+
+#include "update/check_folder.h"
+#include "update/unpack_package.h"
+#include "update/update_view.h"
+
+namespace tef {
+
+// Shown with OutWar (text 1600) when the update is complete.
+inline constexpr int kMsgUpdated = 600;
+
+class Updater {
+ public:
+  // package_path: the update package, a host path (the program's own image).
+  explicit Updater(std::string package_path);
+  // Finish, when it has not run; an error object it raises is shown
+  // (OutErr), as nothing is left to report it to.
+  ~Updater();
+  Updater(const Updater&) = delete;
+  Updater& operator=(const Updater&) = delete;
+
+  // The package's self-check, the disk choice and the unpacking into the
+  // scratch folder (UnpackPackage). False after the failure is shown.
+  bool Unpack(UpdateView& view);
+
+  // Checks the folder a person typed or chose (CheckFolder). False after
+  // showing message 600; the next check may follow.
+  bool CheckFolder(const std::string& typed);
+  // The edition and the folders of the installation last checked.
+  const std::string& version() const { return version_; }
+  const InstallFolders& folders() const { return folders_; }
+
+  // Applies the update to the installation checked last (ApplyUpdate)
+  // between the view's ApplyStarted and ApplyEnded, then shows message
+  // 1600. Needs a successful Unpack and CheckFolder.
+  void Apply(UpdateView& view);
+
+  // Removes the scratch folder of this run and lets go of its lock
+  // (RemoveScratch); nothing when unpacking created none.
+  void Finish();
+
+  // The scratch folder of this run (a program path), empty before Unpack
+  // has chosen a drive.
+  const std::string& scratch_folder() const { return state_.scratch_folder; }
+
+ private:
+  std::string package_path_;
+  UnpackState state_;
+  bool unpacked_ = false;
+  bool checked_ = false;
+  std::string version_;
+  InstallFolders folders_;
+};
+
+}  // namespace tef
+
+#endif  // TEF_UPDATE_UPDATER_H_
