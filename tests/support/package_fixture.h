@@ -11,7 +11,8 @@
 namespace tef::testing {
 
 // Runs tefpack with the arguments (already quoted); returns its exit code.
-int RunTefpack(const std::string& arguments);
+// *output, when given, receives what it wrote to stdout and stderr.
+int RunTefpack(const std::string& arguments, std::string* output = nullptr);
 
 // Writes the fixture tree below dir/tree (one file per set 1, 3, 4, 5; the
 // set-5 file is 10001 bytes ending in "@") and an updater image; returns

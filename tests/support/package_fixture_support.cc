@@ -1,17 +1,28 @@
 #include "tests/support/package_fixture.h"
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <utility>
 
 #include "base/checksum.h"
 #include "platform/byte_order.h"
 
 namespace tef::testing {
 
-int RunTefpack(const std::string& arguments) {
-  const std::string command =
-      std::string("'") + TEFPACK_PATH + "' " + arguments + " >/dev/null 2>&1";
-  const int status = std::system(command.c_str());
+int RunTefpack(const std::string& arguments, std::string* output) {
+  const std::string command = std::string("'") + TEFPACK_PATH + "' " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) != 0;) {
+    text.append(buffer, got);
+  }
+  const int status = pclose(pipe);
+  if (output != nullptr) *output = std::move(text);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -1,15 +1,22 @@
 #include "tools/tefpack/commands.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 
+#include "base/folder_utils.h"
 #include "codec/lzma_alone.h"
 #include "messages/errors.h"
 #include "package/check_package.h"
 #include "package/host_file.h"
 #include "platform/cp1251.h"
+#include "platform/error.h"
+#include "platform/folder_lock.h"
+#include "platform/path.h"
 #include "tools/tefpack/archive_lister.h"
 #include "tools/tefpack/archive_tree.h"
 #include "tools/tefpack/archive_writer.h"
@@ -67,6 +74,33 @@ class RemoveWhenDone {
 
  private:
   std::string name_;
+};
+
+// A private folder of its own below the temporary folder ($TMPDIR, else
+// /tmp) for a command's work files; removed with what it holds when the
+// command is done.
+class WorkFolder {
+ public:
+  WorkFolder() {
+    const char* root = std::getenv("TMPDIR");
+    host_ = std::string(root != nullptr && *root != '\0' ? root : "/tmp") + "/tefpack-" +
+            std::to_string(::getpid());
+    if (!platform::TypedPathToProgram(host_, &path_) || !platform::CreatePrivateFolder(path_)) {
+      throw std::runtime_error(host_ + ": cannot create the work folder (" +
+                               Cp1251ToUtf8(platform::SystemErrorText(platform::LastError())) +
+                               ")");
+    }
+  }
+  ~WorkFolder() { DeleteFolder(path_); }
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+
+  const std::string& Path() const { return path_; }  // a program path
+  const std::string& HostPath() const { return host_; }
+
+ private:
+  std::string host_;
+  std::string path_;
 };
 
 // Outputs are written with HostFile's kReplace: a failure leaves the file
@@ -164,9 +198,16 @@ int ListCommand(const std::string& package) {
       throw std::runtime_error(package + ": " + VerdictText(check.verdict));
     }
     in.Seek(check.trailer.payload_offset, 0);
-    ArchiveLister lister(std::cout);
-    DecodeAlone(in, lister, nullptr);
-    lister.Finish();
+    // The archive is decoded into a private work folder and read back the
+    // way the update reads it.
+    const WorkFolder work;
+    const std::string archive_file = work.Path() + "\\archive";
+    {
+      HostFile out(work.HostPath() + "/archive", HostFile::Mode::kReplace);
+      DecodeAlone(in, out, nullptr);
+      out.Close();
+    }
+    ListArchive(archive_file, std::cout);
     return 0;
   });
 }

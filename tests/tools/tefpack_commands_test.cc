@@ -1,8 +1,12 @@
-// The vendor's tool, run as a program: what it refuses and its exit codes.
+// The vendor's tool, run as a program: what it refuses, what it lists and
+// its exit codes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "package/update_archive.h"
+#include "platform/cp1251.h"
+#include "tests/support/installation_fixture.h"
 #include "tests/support/package_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -11,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(TefpackTest, RefusesTreesTheArchiveCannotCarry) {
+TEST(TefpackCommandsTest, RefusesTreesTheArchiveCannotCarry) {
   const struct {
     const char* name;
     const char* file;  // below the tree
@@ -42,7 +46,7 @@ TEST(TefpackTest, RefusesTreesTheArchiveCannotCarry) {
   }
 }
 
-TEST(TefpackTest, VerifyAndListAnswerByExitCode) {
+TEST(TefpackCommandsTest, VerifyAndListAnswerByExitCode) {
   testing::TempDir dir;
   std::string image;
   const std::string tree = testing::WriteFixtureTree(dir, &image);
@@ -62,6 +66,36 @@ TEST(TefpackTest, VerifyAndListAnswerByExitCode) {
   EXPECT_EQ(testing::RunTefpack(""), 2);
   EXPECT_EQ(testing::RunTefpack("build '" + tree + "'"), 2);
   EXPECT_EQ(testing::RunTefpack("unpack x"), 2);
+}
+
+TEST(TefpackCommandsTest, ListsEveryFileOfEverySet) {
+  testing::TempDir dir;
+  dir.WriteFile("tree/set1/EXE/a.exe", "one");
+  dir.WriteFile("tree/set4/LBN/b.lbn", std::string(30000, 'b'));
+  dir.WriteFile("image", "image");
+  const std::string package = dir.host("package");
+  ASSERT_EQ(testing::RunTefpack("build '" + dir.host("tree") + "' --image '" + dir.host("image") +
+                                "' -o '" + package + "'"),
+            0);
+  std::string listing;
+  ASSERT_EQ(testing::RunTefpack("list '" + package + "'", &listing), 0) << listing;
+  EXPECT_NE(listing.find("logical file 1 ("), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\n  EXE\\a.exe  3\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\n  LBN\\b.lbn  30000\n"), std::string::npos) << listing;
+}
+
+// tefpack list reads entries as the update does: what the update refuses,
+// the listing refuses with the update's text.
+class TefpackListRefusalTest : public testing::InstallationFixture {};
+
+TEST_F(TefpackListRefusalTest, RefusesWhatTheUpdateRefuses) {
+  const std::string package = CraftedPackage({{1, "EXE", "lib#1", "x"}});
+  // The tool runs on the machine's own drive table, where its work folder
+  // is reachable.
+  drives_.reset();
+  std::string listing;
+  EXPECT_EQ(testing::RunTefpack("list '" + package + "'", &listing), 1);
+  EXPECT_NE(listing.find(Cp1251ToUtf8(RefusedNameText("lib#1", 1))), std::string::npos) << listing;
 }
 
 }  // namespace
