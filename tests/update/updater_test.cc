@@ -1,0 +1,72 @@
+// The Updater's steps as a run without windows takes them: what the view
+// hears and when, what is shown, and what is left behind.
+#include "update/updater.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "messages/errors.h"
+#include "tests/support/installation_fixture.h"
+#include "update/update_view.h"
+
+namespace tef::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records the apply calls, with the number of messages shown by then.
+class ApplyLog : public UpdateView {
+ public:
+  explicit ApplyLog(const RecordingPresenter& presenter) : presenter_(presenter) {}
+  void ApplyStarted(const std::string& version) override {
+    calls.push_back("started " + version + " after " + Shown());
+  }
+  void ApplyEnded(bool completed) override {
+    calls.push_back(std::string(completed ? "completed" : "stopped") + " after " + Shown());
+  }
+  std::vector<std::string> calls;
+
+ private:
+  std::string Shown() const { return std::to_string(presenter_.shown().size()); }
+  const RecordingPresenter& presenter_;
+};
+
+class UpdaterTest : public InstallationFixture {};
+
+TEST_F(UpdaterTest, RunsTheStepsAndEndsTheViewBeforeTheLastMessage) {
+  MakeInstallation("5-2.9.1", 1);
+  ApplyLog view(presenter_);
+  {
+    Updater updater(BuildPackage());
+    ASSERT_TRUE(updater.Unpack(view));
+    EXPECT_TRUE(ScratchExists());
+    EXPECT_FALSE(updater.CheckFolder("C:\\nowhere"));
+    EXPECT_EQ(Messages(), std::vector<std::string>{Composed(kMsgNoInstallation)});
+    ASSERT_TRUE(updater.CheckFolder("C:\\inst"));
+    updater.Apply(view);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"started 5-2.9.1 after 1",
+                                                    "completed after 1"}));
+    EXPECT_EQ(Messages().back(), Composed(1000 + kMsgUpdated));
+  }
+  EXPECT_FALSE(ScratchExists());  // the Updater's end removes it
+  EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.1", 1));
+}
+
+TEST_F(UpdaterTest, AnUpdateThatStopsEndsTheViewAndRaises) {
+  MakeInstallation("5-2.9.0", 0);
+  fs::remove_all(dir_.host("c/inst/Ukr/Etalon"));
+  ApplyLog view(presenter_);
+  Updater updater(BuildPackage());
+  ASSERT_TRUE(updater.Unpack(view));
+  ASSERT_TRUE(updater.CheckFolder("C:\\inst"));
+  EXPECT_THROW(updater.Apply(view), ZError);
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"started 5-2.9.0 after 0", "stopped after 0"}));
+  updater.Finish();
+  EXPECT_FALSE(ScratchExists());
+}
+
+}  // namespace
+}  // namespace tef::testing
