@@ -119,15 +119,17 @@ void WFile::OpenSimple(ZFileMode mode) {
   // would be data.
   if (size < static_cast<std::uint64_t>(LenEof)) errors::NoEofRecord(name_, 0);
   const auto eof_at = static_cast<std::uint32_t>(size - LenEof);
-  char tail[LenEof];
-  MainSeek(eof_at);
-  MainRead(tail, LenEof);
-  if (std::string_view(tail, LenEof) !=
-      std::string_view(reinterpret_cast<const char*>(kEofRecord.data()), LenEof)) {
-    errors::NoEofRecord(name_, eof_at);
-  }
+  if (!EofRecordAt(eof_at)) errors::NoEofRecord(name_, eof_at);
   MainSeek(eof_at);
   total_ = eof_at;
+}
+
+bool WFile::EofRecordAt(std::uint32_t pos) {
+  char tail[LenEof];
+  MainSeek(pos);
+  return MainRead(tail, LenEof) == LenEof &&
+         std::string_view(tail, LenEof) ==
+             std::string_view(reinterpret_cast<const char*>(kEofRecord.data()), LenEof);
 }
 
 WFile::~WFile() noexcept(false) {

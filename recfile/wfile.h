@@ -173,7 +173,12 @@ class WFile {
   // The record as it is, its address included, at the main file's current
   // position (mode 4: a compound file opened read/write counts as mode 4).
   int WWriteEdit(WRec* rec);
-  // Simple files: at the physical end of the file, address EmptyAdr.
+  // Simple files: at the end of the data, address EmptyAdr. The end of the
+  // data is where the end-of-file record stands or will stand: in modes 2
+  // and 5 the record goes where the destructor writes that record; in the
+  // other modes, a file that ends with it gets the record before it and the
+  // end-of-file record again after, so the record is read and nothing is
+  // written over; a file without one gets the record at its physical end.
   void WWriteAppend(WRec* rec);
   // Mode 4: overwrites the body of the record at pos, which must have rec's
   // length (kWLenDiffers otherwise); then positions at rec's address when it
@@ -282,6 +287,8 @@ class WFile {
   int MainRead(char* buf, int n);
   void MainWrite(const char* buf, int n);
   void MainWriteAt(std::uint32_t pos, const char* buf, int n);
+  // Whether the end-of-file record stands at pos of the main file.
+  bool EofRecordAt(std::uint32_t pos);
   std::uint64_t MainSize();
 
   // Reading.

@@ -98,9 +98,18 @@ void WFile::WWriteAppend(WRec* rec) {
   char prefix[kRecPrefixLen];
   EncodeRecPrefix({rec->Type, EmptyAdr, rec->Len}, prefix);
   const int rec_len = kRecPrefixLen + rec->Len;
+  std::uint32_t at = total_;
+  bool eof_after = false;
+  if (mode_ != ZFileMode::kCreate && mode_ != ZFileMode::kAppend) {
+    const std::uint64_t size = MainSize();
+    at = static_cast<std::uint32_t>(size);
+    eof_after = size >= static_cast<std::uint64_t>(LenEof) && EofRecordAt(at - LenEof);
+    if (eof_after) at -= LenEof;
+  }
   AddToTotal(rec_len);
-  MainWriteAt(static_cast<std::uint32_t>(MainSize()), prefix, kRecPrefixLen);
+  MainWriteAt(at, prefix, kRecPrefixLen);
   MainWrite(rec->Buf, rec->Len);
+  if (eof_after) MainWrite(reinterpret_cast<const char*>(kEofRecord.data()), LenEof);
   written_ += rec_len;
 }
 

@@ -299,6 +299,23 @@ TEST_F(WFileWriteTest, WriteAppendGoesToThePhysicalEnd) {
   EXPECT_EQ(dir_.ReadFile("s.rf"), Record(1, "one") + Record(4, "nw"));
 }
 
+TEST_F(WFileWriteTest, WriteAppendGoesBeforeTheEndOfFileRecord) {
+  for (const ZFileMode mode : {ZFileMode::kReadWrite, ZFileMode::kAppend}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    dir_.WriteFile("s.rf", Record(1, "one") + EofRecord());
+    {
+      WFile file(Name("s.rf"), mode);
+      WRec rec;
+      rec.Type = 4;
+      rec.Len = 2;
+      rec.Buf[0] = 'n';
+      rec.Buf[1] = 'w';
+      file.WWriteAppend(&rec);
+    }
+    EXPECT_EQ(dir_.ReadFile("s.rf"), Record(1, "one") + Record(4, "nw") + EofRecord());
+  }
+}
+
 TEST_F(WFileWriteTest, BadModeIsRefused) {
   dir_.WriteFile("s.rf", EofRecord());
   EXPECT_ZERROR(WFile(Name("s.rf"), static_cast<ZFileMode>(6)), 0);
