@@ -306,6 +306,13 @@ TEST(PlusKsTest, AddsPairsWithCarry) {
   EXPECT_EQ(b_lo, 1u);
   EXPECT_EQ(b_hi, 5u);
 
+  // Adding a low word of 0 leaves the low word as it was: no carry.
+  const std::uint32_t zero = 0;
+  EXPECT_EQ(PlusKs(&zero, &a_hi, &b_lo, &b_hi), 0);
+  EXPECT_EQ(b_lo, 1u);
+  EXPECT_EQ(b_hi, 6u);
+  b_hi = 5;
+
   EXPECT_EQ(PlusKs(nullptr, &a_hi, &b_lo, &b_hi), 0);
   EXPECT_EQ(PlusKs(&a_lo, &a_hi, nullptr, &b_hi), 0);
   EXPECT_EQ(b_lo, 1u);

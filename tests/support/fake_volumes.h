@@ -20,6 +20,9 @@ struct FakeVolume {
   std::uint64_t free_bytes = 0;
   std::string device_name;   // Windows-1251, as DeviceName returns it
   std::string scratch_root;  // a program path ending in "\", or empty
+  // Added to free_bytes while the drive has no scratch folder: the space a
+  // leftover gives back when it goes.
+  std::uint64_t freed_by_leftover = 0;
 };
 
 class FakeVolumes : public platform::Volumes {

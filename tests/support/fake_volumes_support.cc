@@ -1,7 +1,11 @@
+#include "tests/support/fake_volumes.h"
+
 #include <cerrno>
+#include <filesystem>
 #include <utility>
 
-#include "tests/support/fake_volumes.h"
+#include "platform/path.h"
+#include "update/scratch.h"
 
 namespace tef::testing {
 
@@ -31,7 +35,14 @@ unsigned FakeVolumes::DriveType(char letter) {
 
 std::uint64_t FakeVolumes::FreeBytesAvailable(char letter) {
   const FakeVolume* volume = Find(letter);
-  return volume != nullptr && !volume->scratch_root.empty() ? volume->free_bytes : 0;
+  if (volume == nullptr || volume->scratch_root.empty()) return 0;
+  std::string scratch;
+  if (volume->freed_by_leftover != 0 &&
+      platform::ToHostPath(volume->scratch_root + kScratchName, &scratch) &&
+      !std::filesystem::exists(std::filesystem::symlink_status(scratch))) {
+    return volume->free_bytes + volume->freed_by_leftover;
+  }
+  return volume->free_bytes;
 }
 
 std::string FakeVolumes::DeviceName(char letter) {

@@ -326,6 +326,19 @@ TEST_F(UnpackPackageTest, ChoosesTheFixedDriveWithTheMostSpace) {
   }
 }
 
+TEST_F(UnpackPackageTest, FreeSpaceIsMeasuredBeforeTheLeftoverGoes) {
+  // The leftover's space would make the drive big enough; the space
+  // measured while it is still there does not.
+  const std::uint64_t needed = Needed(package_);
+  volumes_.Add('C', FakeVolume{platform::kDriveFixed, needed - 1, "\\Device\\C", "C:\\",
+                               /*freed_by_leftover=*/1ull << 30});
+  MakeLeftover('C', "old pack");
+  EXPECT_EQ(Unpack(package_), 1);
+  EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Нехватает места на диске. Необходимо иметь " +
+                                                   std::to_string(needed) + " байт"});
+  EXPECT_FALSE(AnyScratch());
+}
+
 TEST_F(UnpackPackageTest, AScratchFolderThatIsNotOursIsNeverEnteredOrRemoved) {
   AddDrive('C', platform::kDriveFixed, 1u << 30);
   dir_.WriteFile("elsewhere/keep", "keep");
