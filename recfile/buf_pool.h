@@ -20,6 +20,8 @@ inline constexpr int kBufNotInUse = 4;
 
 // Creates the empty pool. A pool that already exists is kept as it is.
 void InitBuf();
+// The same; the text is not consulted (callers pass their program name).
+inline void InitBuf(const char*) { InitBuf(); }
 
 // The first free buffer in creation order, or a new default buffer appended
 // to the pool when none is free (the pool is created first if there is none).

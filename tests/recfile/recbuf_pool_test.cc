@@ -143,6 +143,8 @@ TEST_F(BufPoolTest, InitOnAnExistingPoolKeepsItsBuffers) {
   WRec* rec = GetBuf();
   InitBuf();
   EXPECT_EQ(GBufCount(), 1);
+  InitBuf("tef5_291.exe");  // the text is not consulted
+  EXPECT_EQ(GBufCount(), 1);
   FreeBuf(rec);  // still known as in use
 }
 
