@@ -44,10 +44,12 @@ constexpr std::array<CatalogueEntry, 16> kCatalogue = {{
 
 }  // namespace
 
-std::string LoadMessageText(int number) {
+std::string LoadMessageText(int number, int max_length) {
   if (cLoadMsg) {
-    std::string text = cLoadMsg(number, LanguageSelector(), kMaxLoadedMessage);
-    if (text.size() > kMaxLoadedMessage) text.resize(kMaxLoadedMessage);
+    std::string text = cLoadMsg(number, LanguageSelector(), max_length);
+    if (max_length >= 0 && text.size() > static_cast<std::size_t>(max_length)) {
+      text.resize(static_cast<std::size_t>(max_length));
+    }
     return text;
   }
   const auto entry = std::find_if(kCatalogue.begin(), kCatalogue.end(),

@@ -24,9 +24,9 @@ using MessageLoader = std::function<std::string(int number, std::uint8_t languag
 extern MessageLoader cLoadMsg;
 
 // The text for a message number, empty when there is none. A loader is called
-// with the language selector and kMaxLoadedMessage, and its answer is cut to
-// that length.
-std::string LoadMessageText(int number);
+// with the language selector and max_length, and its answer is cut to that
+// length.
+std::string LoadMessageText(int number, int max_length = kMaxLoadedMessage);
 
 }  // namespace tef
 

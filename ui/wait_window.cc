@@ -18,6 +18,9 @@ constexpr std::uint32_t kSkyBlue = 0xF0CAA6;  // 0x00BBGGRR
 constexpr int kFontPixels = 11;
 constexpr int kTextBlock = 1;
 constexpr int kCentre = 1;
+// The wait window asks the message loader for a little more than the
+// message windows do.
+constexpr int kWaitMessageMax = 804;
 
 }  // namespace
 
@@ -59,7 +62,7 @@ TZWait::TZWait(QWidget& owner, int x, int y, int number, const std::string& text
     : owner_(&owner), wait_(new TFWait(&owner)) {
   wait_->move(owner.mapToGlobal(QPoint(x, y)));
   wait_->resize(250, 110);
-  const std::string shown = number != 0 ? LoadMessageText(number) + text : text;
+  const std::string shown = number != 0 ? LoadMessageText(number, kWaitMessageMax) + text : text;
   wait_->ZText1->SetText(kTextBlock, shown);
   wait_->show();
   // The owner's work keeps the event loop away until this object goes: the

@@ -61,11 +61,14 @@ TEST_F(WaitWindowTest, ShowsTextCentredBelowBlankLineAndGoesWithTheObject) {
 }
 
 TEST_F(WaitWindowTest, NumberedTextComesFromTheLoaderBeforeTheGivenText) {
-  cLoadMsg = [](int number, std::uint8_t, int) {
+  int asked_length = 0;
+  cLoadMsg = [&asked_length](int number, std::uint8_t, int max_length) {
+    asked_length = max_length;
     return number == 5 ? std::string("Копирование "_w) : std::string();
   };
   TZWait wait(owner_, 0, 0, 5, "файлов"_w);
   EXPECT_EQ(wait.Window()->ZText1->GetText(1), "Копирование файлов"_w);
+  EXPECT_EQ(asked_length, 804);
 }
 
 TEST_F(WaitWindowTest, ScalesWindowAndTextFontWhenScalingIsOn) {
