@@ -160,6 +160,22 @@ TEST_F(TefrecTest, CheckFlagsEachDamagedFile) {
   }
 }
 
+TEST_F(TefrecTest, CompactLeavesADamagedFileAloneUnlessToldToDropWhatIsDamaged) {
+  const std::string good = Compound({Record(1, "first") + Record(2, "second!"), Record(3, "x")});
+  // Logical file 0's table length differs from what its records take.
+  const std::string damaged = Put32(good, 12, 30);
+  dir_.WriteFile("d.rf", damaged);
+  const Outcome refused = RunTefrec("compact " + Quoted("d.rf"));
+  EXPECT_EQ(refused.code, 1) << refused.output;
+  EXPECT_NE(refused.output.find("logical file 0:"), std::string::npos) << refused.output;
+  EXPECT_NE(refused.output.find("--drop-damaged"), std::string::npos) << refused.output;
+  EXPECT_EQ(dir_.ReadFile("d.rf"), damaged);
+
+  const Outcome dropped = RunTefrec("compact --drop-damaged " + Quoted("d.rf"));
+  EXPECT_EQ(dropped.code, 0) << dropped.output;
+  EXPECT_NE(dir_.ReadFile("d.rf"), damaged) << dropped.output;
+}
+
 TEST_F(TefrecTest, ADamagedLogicalFileDoesNotHideTheOthers) {
   const std::string good = Compound({Record(1, "a"), Record(2, "b"), Record(3, "c")});
   // Logical file 0 loops; logical file 2's table length is wrong.

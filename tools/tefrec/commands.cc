@@ -121,9 +121,18 @@ int CheckCommand(const std::string& file) {
   });
 }
 
-int CompactCommand(const std::string& file, int min) {
+int CompactCommand(const std::string& file, int min, bool drop_damaged) {
   return Run([&] {
     const std::string name = ProgramNameOf(file);
+    // Compacting copies only the records it can read: on a damaged file the
+    // rest would be gone, and with it the evidence check reports.
+    const std::vector<std::string> faults = CheckStructure(name);
+    if (!faults.empty() && !drop_damaged) {
+      for (const std::string& fault : faults) std::cout << file << ": " << fault << '\n';
+      std::cout << file << ": not compacted: the file has faults, and compacting would drop the "
+                           "records they make unreadable (--drop-damaged compacts it all the same)\n";
+      return 1;
+    }
     const int before = DeadShareOf(name);
     if (before < min) {
       std::cout << file << ": dead space " << before << "% is below " << min

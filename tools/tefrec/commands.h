@@ -20,8 +20,10 @@ int ExtractCommand(const std::string& file, std::uint32_t n, const std::string& 
 // The structural faults of the file, one per line; 1 when there is any.
 int CheckCommand(const std::string& file);
 // compress_bf(file, min): rewrites the file without dead space when its
-// share is at least min percent.
-int CompactCommand(const std::string& file, int min);
+// share is at least min percent. A file with structural faults is left as
+// it is (its faults listed, exit 1) unless drop_damaged is set, since the
+// rewrite keeps only the records it can read.
+int CompactCommand(const std::string& file, int min, bool drop_damaged);
 
 }  // namespace tef::tefrec
 

@@ -70,6 +70,9 @@ int main(int argc, char** argv) {
   compact->add_option("FILE", file, "A compound record file")->required();
   compact->add_option("MIN", min, "Only when at least MIN percent is dead (default 0)")
       ->check(CLI::Range(0, 100));
+  bool drop_damaged = false;
+  compact->add_flag("--drop-damaged", drop_damaged,
+                    "Compact a file with faults: the records they make unreadable are lost");
 
   try {
     app.parse(argc, argv);
@@ -90,7 +93,7 @@ int main(int argc, char** argv) {
   } else if (*check) {
     code = CheckCommand(file);
   } else {
-    code = CompactCommand(file, min);
+    code = CompactCommand(file, min, drop_damaged);
   }
   tef::SetMessagePresenter(nullptr);
   return code;
