@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "messages/error_text.h"
+#include "messages/errors.h"
 #include "package/update_archive.h"
 #include "platform/cp1251.h"
 #include "tests/support/installation_fixture.h"
@@ -61,7 +63,11 @@ TEST(TefpackCommandsTest, VerifyAndListAnswerByExitCode) {
   dir.WriteFile("damaged", bytes);
   EXPECT_EQ(testing::RunTefpack("verify '" + dir.host("damaged") + "'"), 1);
   EXPECT_EQ(testing::RunTefpack("list '" + dir.host("damaged") + "'"), 1);
-  EXPECT_EQ(testing::RunTefpack("verify '" + dir.host("absent") + "'"), 1);
+  std::string absent;
+  EXPECT_EQ(testing::RunTefpack("verify '" + dir.host("absent") + "'", &absent), 1);
+  // One line of plain text: the name and the system's reason, no window markup.
+  EXPECT_EQ(absent.find('#'), std::string::npos) << absent;
+  EXPECT_NE(absent.find(dir.host("absent") + " ("), std::string::npos) << absent;
 
   EXPECT_EQ(testing::RunTefpack(""), 2);
   EXPECT_EQ(testing::RunTefpack("build '" + tree + "'"), 2);
@@ -95,7 +101,8 @@ TEST_F(TefpackListRefusalTest, RefusesWhatTheUpdateRefuses) {
   drives_.reset();
   std::string listing;
   EXPECT_EQ(testing::RunTefpack("list '" + package + "'", &listing), 1);
-  EXPECT_NE(listing.find(Cp1251ToUtf8(RefusedNameText("lib#1", 1))), std::string::npos) << listing;
+  const std::string refusal = ErrorLineText(ZError(RefusedNameText("lib#1", 1), 0));
+  EXPECT_NE(listing.find(Cp1251ToUtf8(refusal)), std::string::npos) << listing;
 }
 
 }  // namespace

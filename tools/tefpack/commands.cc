@@ -10,6 +10,7 @@
 
 #include "base/folder_utils.h"
 #include "codec/lzma_alone.h"
+#include "messages/error_text.h"
 #include "messages/errors.h"
 #include "package/check_package.h"
 #include "package/host_file.h"
@@ -53,7 +54,7 @@ int Run(Body body) {
   try {
     return body();
   } catch (const ZError& error) {
-    std::cerr << "tefpack: " << Cp1251ToUtf8(error.Text()) << '\n';
+    std::cerr << "tefpack: " << Cp1251ToUtf8(ErrorLineText(error)) << '\n';
   } catch (const std::runtime_error& error) {
     std::cerr << "tefpack: " << error.what() << '\n';
   }

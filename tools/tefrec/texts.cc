@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "messages/creat_msg.h"
+#include "messages/error_text.h"
 #include "platform/cp1251.h"
 #include "platform/error.h"
 #include "platform/path.h"
@@ -31,13 +31,7 @@ std::string ProgramNameOf(const std::string& typed) {
   return name;
 }
 
-std::string ShownText(const ZError& error) {
-  std::string text = creat_msg(error.Message(), error.HelpContext());
-  // "#" breaks lines in the program's message windows.
-  std::replace(text.begin(), text.end(), '#', ' ');
-  text.erase(0, text.find_first_not_of(' '));
-  return Cp1251ToUtf8(text);
-}
+std::string ShownText(const ZError& error) { return Cp1251ToUtf8(ErrorLineText(error)); }
 
 std::string Preview(std::string_view body) {
   if (body.size() >= kTextLengthWord && LoadLe16(body.data()) == body.size() - kTextLengthWord) {

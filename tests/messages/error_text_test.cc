@@ -1,0 +1,42 @@
+// What an error object reads as on one line of a terminal or a log.
+#include "messages/error_text.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "messages/creat_msg.h"
+#include "messages/errors.h"
+#include "platform/cp1251.h"
+
+namespace tef {
+namespace {
+
+TEST(ErrorLineTextTest, OneLineWithoutTheWindowsMarkup) {
+  const struct {
+    const char* why;
+    std::exception_ptr error;
+    std::string line;
+  } cases[] = {
+      {"a system error gives its own text",
+       std::make_exception_ptr(ZError("C:\\a.exe#(Нет файла[Win=00000002])"_w, 99)),
+       "C:\\a.exe (Нет файла[Win=00000002])"_w},
+      {"a catalogue message is composed, its breaks made blanks",
+       std::make_exception_ptr(ZError("", 605)),
+       "Неверна контрольная сумма файла Upg_291.   Возможны ошибки при чтении."_w},
+      {"a silent error says nothing", std::make_exception_ptr(ZError("x", kSilentMessage)), ""},
+      {"any other exception gives what()", std::make_exception_ptr(std::runtime_error("boom")),
+       "boom"},
+  };
+  for (const auto& c : cases) {
+    try {
+      std::rethrow_exception(c.error);
+    } catch (const std::exception& error) {
+      EXPECT_EQ(ErrorLineText(error), c.line) << c.why;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tef
