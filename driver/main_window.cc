@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -83,7 +84,6 @@ void SetUpdateScreenScale(int screen_width, int screen_height) {
 
 TfUpg::TfUpg(QWidget* owner, Updater& updater) : QDialog(owner), updater_(updater) {
   LangIF = TAGELangType::kRussian;
-  IFaceLang = elg_Rus;
 
   setObjectName(QStringLiteral("fUpg"));
   setWindowTitle(ui::ToQt("Обновление программного комплекса ТЭФ5 редакции 2.9.0 или 2.9.1"_w));
@@ -130,10 +130,25 @@ TfUpg::TfUpg(QWidget* owner, Updater& updater) : QDialog(owner), updater_(update
   connect(bSel, &QPushButton::clicked, this, &TfUpg::bSelClick);
   connect(bAuto, &QPushButton::clicked, this, &TfUpg::bAutoClick);
 
+  uYes->setFocus();
+
   if (owner != nullptr) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     move(screen.center() - rect().center());
   }
+  // Forms made from here on show Russian; this window's own controls were
+  // made in the language in force before it.
+  IFaceLang = elg_Rus;
+}
+
+void TfUpg::keyPressEvent(QKeyEvent* event) {
+  // Escape is no way out of the update: the window closes only through uNo,
+  // its close button or the end of the update.
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 TfUpg::~TfUpg() {

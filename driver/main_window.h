@@ -35,8 +35,9 @@ class TfUpg : public QDialog, private UpdateView {
   Q_OBJECT
 
  public:
-  // Sets LangIF to Russian texts and IFaceLang to Russian before the
-  // controls are made. updater has unpacked the package and must outlive
+  // Sets LangIF to Russian texts, makes the controls (in the language of
+  // IFaceLang as it stands), puts the focus on uYes, and sets IFaceLang to
+  // Russian at the end. updater has unpacked the package and must outlive
   // the window.
   TfUpg(QWidget* owner, Updater& updater);
   // FormDestroy: the current folder goes back to the one saved at FormShow.
@@ -55,6 +56,8 @@ class TfUpg : public QDialog, private UpdateView {
  protected:
   // FormShow: saves the current folder.
   void showEvent(QShowEvent* event) override;
+  // Escape does nothing here.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void uNoClick();

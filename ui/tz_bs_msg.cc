@@ -45,14 +45,9 @@ unsigned ShiftStateOf(Qt::KeyboardModifiers modifiers) {
          (modifiers & Qt::ControlModifier ? kCtrlHeld : 0u);
 }
 
-// Keys that move between and press the buttons stay usable from the
-// keyboard; the window discards every other key but Escape.
-bool IsButtonKey(int key) {
-  return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Space ||
-         key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-// The built window: previews the keys of itself and its buttons.
+// The built window: previews the keys of itself and its buttons. Escape
+// closes it; every other key is discarded, so no key (Enter least of all)
+// can answer a question: only a click does.
 class BsMsgWindow : public QDialog {
  public:
   explicit BsMsgWindow(std::function<void()> on_escape)
@@ -72,7 +67,7 @@ class BsMsgWindow : public QDialog {
       on_escape_();
       return true;
     }
-    return !IsButtonKey(key->key());
+    return true;
   }
 
  private:

@@ -1,5 +1,6 @@
 #include "ui/tz_ml_button.h"
 
+#include <QKeyEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -36,6 +37,15 @@ void TZMLButton::WMultiLine(bool on) {
   if (!on && text().contains(QLatin1Char('\n'))) return;
   multi_line_ = on;
   update();
+}
+
+void TZMLButton::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    animateClick();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
 }
 
 void TZMLButton::paintEvent(QPaintEvent* event) {

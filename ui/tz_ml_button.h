@@ -40,6 +40,9 @@ class TZMLButton : public QPushButton, public TZLangEvents {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Enter and Return press the focused button, as Space does, in any window
+  // (not only as a dialog's default button).
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   bool multi_line_ = false;
