@@ -75,7 +75,9 @@ class BsMsgWindow : public QDialog {
 };
 
 // The record names its font as the target system does; here it is the
-// Arial stand-in with Cyrillic.
+// Arial stand-in with Cyrillic. Its height is a character cell in pixels
+// (ascent plus descent), not a size in points: the largest pixel size whose
+// cell fits it.
 QFont RecordFont() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -84,7 +86,9 @@ QFont RecordFont() {
                               QStringLiteral("Liberation Sans"));
   });
   QFont font(QString::fromLatin1(TZBsMsg::kFontName));
-  font.setPixelSize(PixelsFromPoints(TZBsMsg::kFontHeight));
+  int size = TZBsMsg::kFontHeight;
+  font.setPixelSize(size);
+  while (size > 1 && QFontMetrics(font).height() > TZBsMsg::kFontHeight) font.setPixelSize(--size);
   return font;
 }
 
@@ -174,7 +178,6 @@ QDialog* TZBsMsg::CreateFormWnd(int window_type, const std::string& text) {
   if (row == nullptr) return nullptr;
 
   auto* window = new BsMsgWindow([this] { KeyEvent(); });
-  window->setFont(RecordFont());
   window->setWindowTitle(ToQt(BsCaptionText(row->caption, language_)));
   window->setWindowIcon(MessageIcon(row->caption));
   QPalette colours = window->palette();
@@ -225,9 +228,10 @@ int TZBsMsg::CreateLb(QDialog* window, const std::string& text, int margin) {
   label->setObjectName(QStringLiteral("LbTxt"));
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
+  label->setFont(RecordFont());
   label->setText(ShownText(text));
   const int width = kFormWidth - 2 * margin;
-  const QRect measured = QFontMetrics(window->font())
+  const QRect measured = QFontMetrics(label->font())
                              .boundingRect(QRect(0, 0, width, 1 << 20),
                                            Qt::TextWordWrap | Qt::TextExpandTabs, label->text());
   label->setGeometry(margin, margin, width, measured.height());

@@ -1,11 +1,14 @@
 // The keys of the kit's controls: Enter presses a focused button in any
 // window; a built message window lets no key but Escape through, so Enter
-// can never answer its question.
+// can never answer its question. And the built window's text font.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -57,6 +60,31 @@ TEST(KeysTest, ABuiltQuestionIgnoresEveryKeyButEscape) {
   });
   TZBsMsg message(TAGELangType::kRussian);
   EXPECT_FALSE(message.IsDeleteFile("C:\\kept.txt", /*delete_file=*/false));
+}
+
+TEST(BuiltMessageFontTest, TheTextHasACellOfEightPixelsAndTheButtonsKeepTheirFont) {
+  int cell = 0;
+  QFont label_font;
+  QFont button_font;
+  QTimer::singleShot(0, [&] {
+    QWidget* window = nullptr;
+    const QDeadlineTimer deadline(2000);
+    while ((window = QApplication::activeModalWidget()) == nullptr && !deadline.hasExpired()) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_NE(window, nullptr);
+    auto* label = window->findChild<QLabel*>("LbTxt");
+    ASSERT_NE(label, nullptr);
+    cell = QFontMetrics(label->font()).height();
+    label_font = label->font();
+    button_font = window->findChild<QPushButton*>()->font();
+    PressKey(window, Qt::Key_Escape);
+  });
+  TZBsMsg message(TAGELangType::kRussian);
+  message.IsDeleteFile("C:\\kept.txt", /*delete_file=*/false);
+  EXPECT_LE(cell, TZBsMsg::kFontHeight);
+  EXPECT_GE(cell, TZBsMsg::kFontHeight - 2);
+  EXPECT_NE(button_font, label_font);
 }
 
 }  // namespace
