@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "messages/lang.h"
 #include "platform/byte_order.h"
 
 namespace tef {
@@ -14,6 +15,7 @@ bool ReadCfg(SFile& file) {
     if (got == 0) break;
     total += got;
   }
+  SetLanguageSelector(static_cast<std::uint8_t>(Cfg[kCfgLanguage]));
   return total == kCfgLen;
 }
 

@@ -15,6 +15,8 @@ namespace tef {
 
 inline constexpr int kCfgLen = 2644;
 inline constexpr int kCfgFlags0 = 0;
+// The language selector of the messages (messages/lang.h): nonzero Russian.
+inline constexpr int kCfgLanguage = 23;
 inline constexpr int kCfgEdition = 24;  // zero-terminated edition text
 inline constexpr int kCfgEditionLen = 8;
 inline constexpr int kCfgSelector = 106;  // file-set selector byte
@@ -38,7 +40,9 @@ inline char Cfg[kCfgLen] = {};
 
 // Reads kCfgLen bytes from the start of file into Cfg. False when the file
 // is shorter: Cfg then holds the bytes present followed by zeros, never
-// bytes of an earlier record.
+// bytes of an earlier record. Either way the language selector of the
+// messages becomes byte kCfgLanguage of what was read: the record read
+// last chooses the message titles.
 bool ReadCfg(SFile& file);
 // Writes Cfg at the start of file, leaving bytes beyond kCfgLen as they are.
 void WriteCfg(SFile& file);
