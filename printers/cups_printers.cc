@@ -58,13 +58,15 @@ std::string UriHost(const char* uri) {
   return ProgramText(host);
 }
 
-// The printer part of the default destination (UTF-8), empty when there is
-// none.
+// The user's default destination (UTF-8), empty when there is none: the
+// one LPDEST or PRINTER names, else the "Default" that lpoptions -d wrote,
+// else the server's default.
 std::string DefaultPrinterName(http_t* http) {
-  const char* destination = cupsGetDefault2(http);
-  if (!destination) return {};
-  const std::string_view name(destination);
-  return std::string(name.substr(0, name.find('/')));
+  cups_dest_t* destination = cupsGetNamedDest(http, nullptr, nullptr);
+  if (destination == nullptr) return {};
+  std::string name = destination->name != nullptr ? destination->name : "";
+  cupsFreeDests(1, destination);
+  return name;
 }
 
 // One printer group of a CUPS-Get-Printers response, starting at *attr;

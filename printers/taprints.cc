@@ -20,7 +20,6 @@ int TAPrints::GetListPrnAll(PrnList& list) { return List(SecondText::kPort, list
 int TAPrints::List(SecondText second_text, PrnList& list) {
   DelLsPrn(list_);
   listed_names_.clear();
-  listed_base_ = list.size();
   const std::vector<PrinterRecord> printers =
       source_->Enumerate().value_or(std::vector<PrinterRecord>{});
 
@@ -35,7 +34,7 @@ int TAPrints::List(SecondText second_text, PrnList& list) {
       entry->text = printer.server;
       if (printer.network) entry->flags |= kPrnNetwork;
     }
-    if (printer.is_default) default_index = static_cast<int>(listed_base_ + list_.size());
+    if (printer.is_default) default_index = static_cast<int>(list_.size());
     listed_names_.push_back(printer.name);
     list_.push_back(std::move(entry));
   }
@@ -62,7 +61,7 @@ int TAPrints::GetDefaultPrn(std::string& name) {
   name = last_default->name;
   const auto listed = std::find(listed_names_.begin(), listed_names_.end(), name);
   if (listed == listed_names_.end()) return -1;
-  return static_cast<int>(listed_base_ + (listed - listed_names_.begin()));
+  return static_cast<int>(listed - listed_names_.begin());
 }
 
 }  // namespace tef

@@ -7,11 +7,13 @@
 //     default printer;
 //   GetListPrnNT: second text = server (empty for a local printer),
 //     kPrnNetwork on printers of other machines.
-// Each returns the position of the default printer in the caller's list
-// (GetListPrnNT included, although its entries carry no default flag), or -1
+// Each returns the position of the default printer among the printers this
+// listing delivered (counted from 0, whatever the caller's list held before;
+// GetListPrnNT included, although its entries carry no default flag), or -1
 // when no listed printer is the default; with several default-marked printers
-// the last one counts. A service that cannot be reached gives no entries and
-// -1.
+// the last one counts. The default is the user's (LPDEST, PRINTER, lpoptions
+// -d), else the service's. A service that cannot be reached gives no entries
+// and -1.
 #ifndef TEF_PRINTERS_TAPRINTS_H_
 #define TEF_PRINTERS_TAPRINTS_H_
 
@@ -47,7 +49,7 @@ class TAPrints {
   TAPrints& operator=(const TAPrints&) = delete;
 
   // Append the listed printers to `list` (entries it holds stay in front of
-  // them) and return the default's position in `list`, or -1.
+  // them) and return the default's position among them, or -1.
   int GetListPrn9x(PrnList& list);
   int GetListPrnNT(PrnList& list);
   int GetListPrnAll(PrnList& list);
@@ -60,9 +62,9 @@ class TAPrints {
   static void DelLsPrn(PrnList& list);
 
   // Asks the print service for its default printer now. When there is one,
-  // stores its name in `name` and returns its position in the list the last
-  // listing filled, or -1 when that listing did not include it (or nothing
-  // was listed yet). Without a default (or a reachable service) returns -1
+  // stores its name in `name` and returns its position among the printers
+  // the last listing delivered, or -1 when that listing did not include it
+  // (or nothing was listed yet). Without a default (or a reachable service) returns -1
   // and leaves `name` unchanged.
   int GetDefaultPrn(std::string& name);
 
@@ -73,10 +75,8 @@ class TAPrints {
 
   PrinterSource* source_;
   PrnList list_;  // entries under construction; empty between calls
-  // What the last listing delivered: the names, starting at position
-  // listed_base_ of the caller's list.
+  // The names the last listing delivered, in its order.
   std::vector<std::string> listed_names_;
-  std::size_t listed_base_ = 0;
 };
 
 }  // namespace tef

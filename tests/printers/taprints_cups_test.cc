@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +94,22 @@ TEST_F(PrintersOverCupsTest, TheUsersOwnDefaultDestinationWins) {
   ASSERT_EQ(list.size(), 4u);
   EXPECT_EQ(list[1]->flags, 0u);
   EXPECT_EQ(list[3]->flags, kPrnDefault);
+}
+
+TEST_F(PrintersOverCupsTest, TheDefaultThatLpoptionsSetWins) {
+  AddOfficePrinters();
+  // What "lpoptions -d alpha" writes for a user.
+  const std::string settings = std::string(std::getenv("HOME")) + "/.cups";
+  std::filesystem::create_directories(settings);
+  std::ofstream(settings + "/lpoptions") << "Default alpha\n";
+  TAPrints printers;
+  PrnList list;
+  const int position = printers.GetListPrn9x(list);
+  std::filesystem::remove_all(settings);
+  EXPECT_EQ(position, 0);
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[0]->flags, kPrnDefault);
+  EXPECT_EQ(list[1]->flags, 0u);
 }
 
 TEST_F(PrintersOverCupsTest, RemovingTheDefaultLeavesNoStalePosition) {

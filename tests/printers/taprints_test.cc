@@ -78,20 +78,21 @@ TEST(TAPrintsTest, NtListingFlagsNetworkPrintersAndReturnsTheDefaultPosition) {
                         }));
 }
 
-TEST(TAPrintsTest, PositionsCountTheEntriesTheCallersListAlreadyHeld) {
+TEST(TAPrintsTest, PositionsCountOnlyTheEntriesOfTheListing) {
   StandInPrinters source;
   source.records = TwoDefaults();
   TAPrints printers(source);
 
   PrnList list;
   ASSERT_EQ(printers.GetListPrn9x(list), 2);
-  EXPECT_EQ(printers.GetListPrnNT(list), 6);
+  // The entries the caller's list already held do not count.
+  EXPECT_EQ(printers.GetListPrnNT(list), 2);
   ASSERT_EQ(list.size(), 8u);
   EXPECT_EQ(list[6]->name, "c");
   EXPECT_EQ(list[6]->text, "h1");
 
   std::string name;
-  EXPECT_EQ(printers.GetDefaultPrn(name), 6);
+  EXPECT_EQ(printers.GetDefaultPrn(name), 2);
   EXPECT_EQ(name, "c");
 }
 
