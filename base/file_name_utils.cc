@@ -6,13 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/built_text.h"
 #include "base/fl_path.h"
 #include "base/folder_utils.h"
 #include "base/fst.h"
 #include "base/int_text.h"
 #include "base/real_name.h"
 #include "base/sd_path.h"
-#include "messages/catalogue.h"
+#include "messages/bs_msg_tables.h"
 #include "messages/errors.h"
 #include "messages/lang.h"
 #include "messages/out.h"
@@ -28,13 +29,12 @@ constexpr std::string_view kFlForbidden = "_.?#\\,__їЇєЄ:;~@$%^&*=+{}[]<>/\"
 constexpr std::string_view kForbidden = "_.?#\\,:;~@$%^&*=+{}[]<>/\""_w;
 static_assert(kFlForbidden.size() == 31 && kForbidden.size() == 25);
 
-// Library message 103 ("Имя файла $ содержит запрещенный символ "$"") and
-// the program's message 714, both filled with the name part and the
-// character.
+// Library message 103 of the built-in error table ("Имя файла $ содержит
+// запрещенный символ "$"") and the program's message 714, both filled with
+// the name part and the character.
 constexpr int kForbiddenCharLibraryMessage = 103;
 constexpr int kForbiddenCharMessage = 714;
-// The built window of an error, and the language the finding is shown in.
-constexpr int kBuiltErrorWindow = 2;
+// The language the finding is shown in.
 constexpr TAGELangType kForbiddenCharLanguage = TAGELangType::kRussian;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
@@ -79,15 +79,18 @@ char FirstForbidden(std::string_view part, std::string_view set, int start) {
   return 0;
 }
 
-// Shows library message 103: the template's places take the name part and
-// the character, given as one "$"-separated value text.
+// Shows library message 103 of the built-in error table as aOutErr does:
+// the template's places take the name part and the character, given as one
+// "$"-separated value text.
 void ShowForbiddenCharLibraryMessage(std::string_view part, char c) {
   std::string values(part);
-  values += '$';
+  values += kBuiltPlaceholder;
   values += c;
+  const S_MsgKod code = kCodeTableError | kForbiddenCharLibraryMessage;
   const BuiltMessage message{
-      kBuiltErrorWindow, kForbiddenCharLanguage,
-      fstMergeStr(LoadMessageText(kForbiddenCharLibraryMessage), values, '$')};
+      WindowTypeOf(code), kForbiddenCharLanguage,
+      ComposeBuiltText(code, kForbiddenCharLanguage,
+                       BsCodeTableText(MsgClass::kError, kForbiddenCharLibraryMessage), values)};
   CurrentMessagePresenter().ShowBuilt(message);
 }
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <functional>
 
-#include "ui/bs_msg_code.h"
+#include "messages/bs_msg_code.h"
 
 namespace tef::ui {
 

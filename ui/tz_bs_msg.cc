@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "base/built_text.h"
 #include "base/fst.h"
 #include "messages/catalogue.h"
 #include "messages/keys.h"
@@ -18,7 +19,7 @@
 #include "platform/cp1251.h"
 #include "platform/error.h"
 #include "platform/file.h"
-#include "ui/bs_msg_tables.h"
+#include "messages/bs_msg_tables.h"
 #include "ui/message_images.h"
 #include "ui/qt_canvas.h"
 #include "ui/qt_text.h"
@@ -164,13 +165,7 @@ std::string TZBsMsg::CreateMsgText(S_MsgKod code, const std::string& values) con
       merged_values.clear();
       break;
   }
-  if (IsOwnCode(code)) {
-    text = GetTextLang(language_, text.c_str(), static_cast<int>(text.size()));
-    merged_values =
-        GetTextLang(language_, merged_values.c_str(), static_cast<int>(merged_values.size()));
-  }
-  if (text.empty() && merged_values.empty()) return "Текст отсутствует!!!!"_w;
-  return fstMergeStr(text, merged_values, kPlaceholder);
+  return ComposeBuiltText(code, language_, std::move(text), std::move(merged_values));
 }
 
 QDialog* TZBsMsg::CreateFormWnd(int window_type, const std::string& text) {

@@ -10,6 +10,7 @@
 
 #include "base/real_name.h"
 #include "base/sd_path.h"
+#include "messages/catalogue.h"
 #include "messages/errors.h"
 #include "messages/presenter.h"
 #include "platform/cp1251.h"
@@ -293,7 +294,12 @@ TEST_F(NameCheckTest, FolderTextsCountOnlyAtSeparators) {
 }
 
 TEST_F(NameCheckTest, FlCheckNameFileShowsLibraryMessage103) {
-  EXPECT_TRUE(flCheckNameFile("C:\\WORK\\AB_C.TXT", "C:\\WORK", 0, nullptr));
+  // The text comes from the built-in error table, never from the program's
+  // catalogue or its loader.
+  cLoadMsg = [](int, std::uint8_t, int) { return std::string("catalogue text"); };
+  const bool forbidden = flCheckNameFile("C:\\WORK\\AB_C.TXT", "C:\\WORK", 0, nullptr);
+  cLoadMsg = nullptr;
+  EXPECT_TRUE(forbidden);
 
   ASSERT_EQ(presenter_.built().size(), 1u);
   const BuiltMessage& shown = presenter_.built()[0];

@@ -21,7 +21,7 @@
 #include "tests/support/scoped_drives.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/msgwin_test_util.h"
-#include "ui/bs_msg_code.h"
+#include "messages/bs_msg_code.h"
 #include "ui/message_window.h"
 #include "ui/tz_bs_msg.h"
 

@@ -2,13 +2,13 @@
 // texts by message class. Every table ends with row 0, "Неопределенное
 // сообщение", which is also the text of a number the table lacks. A text may
 // hold both languages, opened by LangRh and LangUh.
-#ifndef TEF_UI_BS_MSG_TABLES_H_
-#define TEF_UI_BS_MSG_TABLES_H_
+#ifndef TEF_MESSAGES_BS_MSG_TABLES_H_
+#define TEF_MESSAGES_BS_MSG_TABLES_H_
 
 #include <span>
 
 #include "messages/code_tables.h"
-#include "ui/bs_msg_code.h"
+#include "messages/bs_msg_code.h"
 
 namespace tef {
 
@@ -23,4 +23,4 @@ const char* BsCodeTableText(MsgClass cls, int number);
 
 }  // namespace tef
 
-#endif  // TEF_UI_BS_MSG_TABLES_H_
+#endif  // TEF_MESSAGES_BS_MSG_TABLES_H_

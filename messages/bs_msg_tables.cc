@@ -1,4 +1,4 @@
-#include "ui/bs_msg_tables.h"
+#include "messages/bs_msg_tables.h"
 
 #include "platform/cp1251.h"
 

@@ -8,8 +8,8 @@
 //   bit  25     extended buttons: the window type gains the view button
 //   bits 15-0   the message number
 // The codes 0 and 0xFFFFFFFF carry no text.
-#ifndef TEF_UI_BS_MSG_CODE_H_
-#define TEF_UI_BS_MSG_CODE_H_
+#ifndef TEF_MESSAGES_BS_MSG_CODE_H_
+#define TEF_MESSAGES_BS_MSG_CODE_H_
 
 #include <array>
 #include <cstdint>
@@ -93,4 +93,4 @@ std::string BsButtonText(int id, TAGELangType lang);
 
 }  // namespace tef
 
-#endif  // TEF_UI_BS_MSG_CODE_H_
+#endif  // TEF_MESSAGES_BS_MSG_CODE_H_

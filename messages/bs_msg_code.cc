@@ -1,4 +1,4 @@
-#include "ui/bs_msg_code.h"
+#include "messages/bs_msg_code.h"
 
 #include <span>
 
