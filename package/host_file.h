@@ -1,5 +1,6 @@
-// HostFile: a file named by a host path (UTF-8) over a POSIX descriptor,
-// raising the library's error object on every failure.
+// HostFile: a file named by a host path (UTF-8) over the platform's files
+// (platform/file.h, platform/publish.h), raising the library's error object
+// on every failure.
 //
 // It serves files that are named by host paths rather than program paths:
 // the update package (the program's own image, found through
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "codec/byte_stream.h"
+#include "platform/file.h"
 #include "platform/publish.h"
 
 namespace tef {
@@ -29,8 +31,10 @@ class HostFile : public ByteSource, public ByteSink {
 
   // Failures raise ZError with number 99 (OutSystemError) naming shown_name,
   // or the host path converted to Windows-1251 when shown_name is empty.
+  // Only regular files are opened (a folder gives EISDIR, a device, socket
+  // or fifo EACCES).
   HostFile(const std::string& host_path, Mode mode, const std::string& shown_name = "");
-  ~HostFile() override;
+  ~HostFile() override = default;
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;
 
@@ -53,9 +57,10 @@ class HostFile : public ByteSource, public ByteSink {
  private:
   [[noreturn]] void RaiseSystemError() const;
 
-  // kReplace: the staged file, which owns fd_.
+  // kReplace: the staged file, which Close publishes; file_ is then a
+  // descriptor of its own for it, sharing its position.
   platform::StagedFile staged_;
-  int fd_ = -1;
+  platform::OsFile file_;
   std::string shown_name_;  // Windows-1251
 };
 

@@ -60,33 +60,27 @@ bool Acceptable(int fd, Access access) {
 
 }  // namespace
 
-OsFile::OsFile(OsFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-OsFile& OsFile::operator=(OsFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-OsFile::~OsFile() { Close(); }
-
 OsFile OsFile::Open(std::string_view program_path, Access access, Creation creation) {
   std::string host;
   if (!ToHostPath(program_path, &host)) return OsFile();
+  return OpenHost(host, access, creation);
+}
+
+OsFile OsFile::OpenHost(const std::string& host_path, Access access, Creation creation,
+                        mode_t permissions) {
   // O_NONBLOCK keeps a fifo from blocking the open; it is refused below.
-  OsFile file(open(host.c_str(), OpenFlags(access, creation), 0666));
+  int opened;
+  do {
+    opened = open(host_path.c_str(), OpenFlags(access, creation), permissions);
+  } while (opened < 0 && errno == EINTR);
+  OsFile file(opened);
   if (!file.valid()) return file;
-  const bool kept = Acceptable(file.fd_, access) &&
-                    fcntl(file.fd_, F_SETFL, fcntl(file.fd_, F_GETFL) & ~O_NONBLOCK) == 0 &&
-                    (creation != Creation::kCreateAlways || ftruncate(file.fd_, 0) == 0);
-  if (!kept) {
-    const int reason = errno;
-    file.Close();
-    errno = reason;
-  }
-  return file;
+  const int fd = file.fd();
+  const bool kept = Acceptable(fd, access) &&
+                    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 &&
+                    (creation != Creation::kCreateAlways || ftruncate(fd, 0) == 0);
+  // The destructor keeps the reason in the last error.
+  return kept ? std::move(file) : OsFile();
 }
 
 OsFile OsFile::Duplicate(int fd) { return OsFile(fcntl(fd, F_DUPFD_CLOEXEC, 0)); }
@@ -99,9 +93,21 @@ std::int64_t OsFile::Read(void* buffer, std::size_t count) {
   if (count > SSIZE_MAX) count = SSIZE_MAX;
   ssize_t done;
   do {
-    done = read(fd_, buffer, count);
+    done = read(fd(), buffer, count);
   } while (done < 0 && errno == EINTR);
   return done;
+}
+
+std::int64_t OsFile::ReadFully(void* buffer, std::size_t count) {
+  auto* bytes = static_cast<char*>(buffer);
+  std::size_t total = 0;
+  while (total < count) {
+    const std::int64_t got = Read(bytes + total, count - total);
+    if (got < 0) return -1;
+    if (got == 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  return static_cast<std::int64_t>(total);
 }
 
 bool OsFile::Write(const void* buffer, std::size_t count) {
@@ -111,7 +117,7 @@ bool OsFile::Write(const void* buffer, std::size_t count) {
   }
   const auto* bytes = static_cast<const char*>(buffer);
   while (count > 0) {
-    const ssize_t done = write(fd_, bytes, count > SSIZE_MAX ? SSIZE_MAX : count);
+    const ssize_t done = write(fd(), bytes, count > SSIZE_MAX ? SSIZE_MAX : count);
     if (done < 0 && errno == EINTR) continue;
     if (done <= 0) {
       if (done == 0) errno = ENOSPC;  // no progress: treat as a full disk
@@ -129,24 +135,22 @@ std::int64_t OsFile::Seek(std::int64_t distance, int whence) {
     return -1;
   }
   constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-  return lseek(fd_, distance, kWhence[whence]);
+  return lseek(fd(), distance, kWhence[whence]);
 }
 
-std::int64_t OsFile::Tell() { return lseek(fd_, 0, SEEK_CUR); }
+std::int64_t OsFile::Tell() { return lseek(fd(), 0, SEEK_CUR); }
 
 std::int64_t OsFile::Size() {
   struct stat st;
-  return fstat(fd_, &st) == 0 ? st.st_size : -1;
+  return fstat(fd(), &st) == 0 ? st.st_size : -1;
 }
 
-bool OsFile::Flush() { return fsync(fd_) == 0; }
+bool OsFile::Flush() { return fsync(fd()) == 0; }
 
-bool OsFile::Truncate(std::int64_t size) { return ftruncate(fd_, size) == 0; }
+bool OsFile::Truncate(std::int64_t size) { return ftruncate(fd(), size) == 0; }
 
-bool OsFile::Close() {
-  if (fd_ < 0) return true;
-  const int fd = std::exchange(fd_, -1);
-  return close(fd) == 0;
-}
+void OsFile::AdviseSequential() { posix_fadvise(fd(), 0, 0, POSIX_FADV_SEQUENTIAL); }
+
+bool OsFile::Close() { return fd_.Close(); }
 
 }  // namespace tef::platform

@@ -14,10 +14,14 @@
 #ifndef TEF_PLATFORM_FILE_H_
 #define TEF_PLATFORM_FILE_H_
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/descriptor.h"
 
 namespace tef::platform {
 
@@ -31,27 +35,30 @@ enum class Creation {
   kOpenAlways,    // opens or creates
 };
 
-// An open file. Move-only; the destructor closes it.
+// An open file. Move-only; the destructor closes it (unchecked: a writer
+// that must know its bytes reached the file calls Close).
 class OsFile {
  public:
   OsFile() = default;
-  OsFile(OsFile&& other) noexcept;
-  OsFile& operator=(OsFile&& other) noexcept;
-  OsFile(const OsFile&) = delete;
-  OsFile& operator=(const OsFile&) = delete;
-  ~OsFile();
 
   // An invalid object when the open fails (last error set).
   static OsFile Open(std::string_view program_path, Access access, Creation creation);
+  // As Open, for a file named by a host path (UTF-8); a file it creates
+  // gets permissions (as narrowed by the umask).
+  static OsFile OpenHost(const std::string& host_path, Access access, Creation creation,
+                         mode_t permissions = 0666);
   // A descriptor of its own for the file open as fd (which stays open and
   // shares the position), so that two owners each close what they hold.
   static OsFile Duplicate(int fd);
 
-  bool valid() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
+  bool valid() const { return fd_.valid(); }
+  int fd() const { return fd_.get(); }
 
   // Bytes read, 0 at end of file, -1 on failure.
   std::int64_t Read(void* buffer, std::size_t count);
+  // Reads until count bytes or the end of the file: the bytes read (fewer
+  // than count only at the end), or -1 on failure.
+  std::int64_t ReadFully(void* buffer, std::size_t count);
   // Writes all count bytes; false on failure (a full disk included).
   bool Write(const void* buffer, std::size_t count);
   // whence: 0 from the start, 1 from the current position, 2 from the end.
@@ -62,11 +69,15 @@ class OsFile {
   std::int64_t Size();
   bool Flush();
   bool Truncate(std::int64_t size);
+  // Tells the system the file will be read from start to end, so that it
+  // reads ahead further. A hint: no result.
+  void AdviseSequential();
+  // A checked close (Descriptor::Close).
   bool Close();
 
  private:
   explicit OsFile(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  Descriptor fd_;
 };
 
 // File attributes, as the program knows them.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/cp1251.h"
+#include "platform/descriptor.h"
 #include "platform/file.h"
 #include "platform/host_attributes.h"
 #include "platform/path.h"
@@ -51,21 +52,6 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Owns a descriptor opened here.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 bool CopyBytes(int in, StagedFile& out) {
   std::vector<char> buffer(kCopyBlock);
   for (;;) {
@@ -83,7 +69,7 @@ bool CopyBytes(int in, StagedFile& out) {
 bool CopyHostFile(const std::string& from, const std::string& to, bool fail_if_exists) {
   Descriptor in(open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat from_st;
-  if (in.get() < 0 || fstat(in.get(), &from_st) != 0) return false;
+  if (!in.valid() || fstat(in.get(), &from_st) != 0) return false;
   if (S_ISDIR(from_st.st_mode)) return Fail(EISDIR);
   if (!S_ISREG(from_st.st_mode)) return Fail(EACCES);
   struct stat to_st;

@@ -35,26 +35,8 @@ bool CreatePrivateFolder(std::string_view program_path) {
   return chmod(host.c_str(), 0700) == 0;
 }
 
-FolderLock::FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
-  if (this != &other) {
-    Release();
-    fd_ = std::exchange(other.fd_, -1);
-  }
-  return *this;
-}
-
-FolderLock::~FolderLock() { Release(); }
-
-void FolderLock::Release() {
-  // Closing the last descriptor of the open description drops the lock.
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-}
-
 FolderLock::Result FolderLock::Take(std::string_view program_path, FolderLock* lock) {
-  lock->Release();
+  *lock = FolderLock();
   std::string host;
   if (!ToHostPath(program_path, &host)) return Result::kAbsent;
   struct stat st;
@@ -63,12 +45,13 @@ FolderLock::Result FolderLock::Take(std::string_view program_path, FolderLock* l
   if (!S_ISDIR(st.st_mode)) return Result::kNotAFolder;
   // O_NONBLOCK: should a fifo take the name after the lstat, the open
   // fails on O_DIRECTORY instead of waiting for a writer.
-  const int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
+  FolderLock opened;
+  opened.fd_ =
+      Descriptor(open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  if (!opened.held()) {
     return errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? Result::kMoved : Result::kFailed;
   }
-  FolderLock opened;
-  opened.fd_ = fd;
+  const int fd = opened.fd_.get();
   // Judged on what was opened: the name may lead elsewhere by now.
   if (fstat(fd, &st) != 0) return Result::kFailed;
   if (!Private(st)) return Result::kNotPrivate;
@@ -84,7 +67,7 @@ FolderLock::Result FolderLock::Take(std::string_view program_path, FolderLock* l
 
 bool FolderLock::Names(std::string_view program_path) const {
   std::string host;
-  return held() && ToHostPath(program_path, &host) && SameObject(host, fd_);
+  return held() && ToHostPath(program_path, &host) && SameObject(host, fd_.get());
 }
 
 }  // namespace tef::platform

@@ -15,6 +15,8 @@
 
 #include <string_view>
 
+#include "platform/descriptor.h"
+
 namespace tef::platform {
 
 // Creates the folder (its parent must exist) with owner-only permissions,
@@ -37,25 +39,20 @@ class FolderLock {
   };
 
   FolderLock() = default;
-  FolderLock(FolderLock&& other) noexcept;
-  FolderLock& operator=(FolderLock&& other) noexcept;
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-  ~FolderLock();
 
   // Opens the folder at program_path without following a link and locks it
   // without waiting. *lock holds the lock only on kLocked; any lock it held
   // before is released first.
   static Result Take(std::string_view program_path, FolderLock* lock);
 
-  bool held() const { return fd_ >= 0; }
+  bool held() const { return fd_.valid(); }
   // Whether program_path (not followed when a link) still names the folder
   // this lock holds: false once it was removed or replaced.
   bool Names(std::string_view program_path) const;
 
  private:
-  void Release();
-  int fd_ = -1;
+  // Closing the last descriptor of the open description drops the lock.
+  Descriptor fd_;
 };
 
 }  // namespace tef::platform

@@ -1,15 +1,11 @@
 #include "platform/mapped_file.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
-#include <string>
 
-#include "platform/path.h"
+#include "platform/file.h"
 
 namespace tef::platform {
 namespace {
@@ -29,33 +25,23 @@ void MappedFile::Close() {
 
 bool MappedFile::Open(std::string_view program_path) {
   Close();
-  std::string host;
-  if (!ToHostPath(program_path, &host)) return false;
-  const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st;
-  int reason = 0;
-  void* mapping = MAP_FAILED;
-  if (fstat(fd, &st) != 0) {
-    reason = errno;
-  } else if (S_ISDIR(st.st_mode)) {
-    reason = EISDIR;
-  } else if (!S_ISREG(st.st_mode)) {
-    reason = EACCES;
-  } else if (static_cast<std::uintmax_t>(st.st_size) > SIZE_MAX) {
-    reason = EFBIG;
-  } else if (st.st_size > 0) {
-    mapping = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (mapping == MAP_FAILED) reason = errno;
-  }
-  close(fd);  // a mapping outlives its descriptor
-  if (reason != 0) {
-    errno = reason;
+  // A mapping outlives its descriptor: the file is closed on the way out.
+  OsFile file = OsFile::Open(program_path, Access::kRead, Creation::kOpenExisting);
+  if (!file.valid()) return false;
+  const std::int64_t size = file.Size();
+  if (size < 0) return false;
+  if (static_cast<std::uintmax_t>(size) > SIZE_MAX) {
+    errno = EFBIG;
     return false;
+  }
+  void* mapping = MAP_FAILED;
+  if (size > 0) {
+    mapping = mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, file.fd(), 0);
+    if (mapping == MAP_FAILED) return false;
   }
   mapped_ = mapping != MAP_FAILED;
   data_ = mapped_ ? static_cast<const char*>(mapping) : kEmpty;
-  size_ = mapped_ ? static_cast<std::size_t>(st.st_size) : 0;
+  size_ = mapped_ ? static_cast<std::size_t>(size) : 0;
   return true;
 }
 

@@ -61,8 +61,8 @@ StagedFile::StagedFile(StagedFile&& other) noexcept { *this = std::move(other); 
 StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
   if (this != &other) {
     Abandon();
-    folder_ = std::exchange(other.folder_, -1);
-    fd_ = std::exchange(other.fd_, -1);
+    folder_ = std::move(other.folder_);
+    fd_ = std::move(other.fd_);
     host_folder_ = std::move(other.host_folder_);
     name_ = std::move(other.name_);
     staging_ = std::move(other.staging_);
@@ -95,11 +95,11 @@ bool StagedFile::Stage(const std::string& host_target) {
   if (!StagingFits(name_)) return Fail(ENAMETOOLONG);
   staging_ = StagingName(name_);
   FileSystem& file_system = CurrentFileSystem();
-  folder_ = file_system.OpenFolder(host_folder_);
-  if (folder_ < 0) return false;
+  folder_ = Descriptor(file_system.OpenFolder(host_folder_));
+  if (!folder_.valid()) return false;
 
   struct stat st;
-  if (::fstatat(folder_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (::fstatat(folder_.get(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISDIR(st.st_mode)) {
       Release();
       return Fail(EISDIR);
@@ -118,25 +118,21 @@ bool StagedFile::Stage(const std::string& host_target) {
 
   // An entry at the staging name is a leftover of a killed run, or
   // something planted: either way it is removed, never opened.
-  for (int attempt = 0; attempt < 3 && fd_ < 0; ++attempt) {
-    fd_ = file_system.CreateNew(folder_, staging_, 0666);
-    if (fd_ < 0 && (errno != EEXIST || !file_system.Remove(folder_, staging_))) break;
+  for (int attempt = 0; attempt < 3 && !fd_.valid(); ++attempt) {
+    fd_ = Descriptor(file_system.CreateNew(folder_.get(), staging_, 0666));
+    if (!fd_.valid() && (errno != EEXIST || !file_system.Remove(folder_.get(), staging_))) break;
   }
-  if (fd_ < 0) {
-    const int reason = errno;
-    Release();
-    return Fail(reason);
-  }
-  return true;
+  if (!fd_.valid()) Release();
+  return fd_.valid();
 }
 
 bool StagedFile::Write(const void* bytes, std::size_t count) {
-  if (fd_ < 0) return Fail(EBADF);
-  return count == 0 || CurrentFileSystem().Write(fd_, bytes, count);
+  if (!fd_.valid()) return Fail(EBADF);
+  return count == 0 || CurrentFileSystem().Write(fd_.get(), bytes, count);
 }
 
 void StagedFile::StartWriteBack() {
-  if (fd_ >= 0) CurrentFileSystem().StartWriteBack(fd_);
+  if (fd_.valid()) CurrentFileSystem().StartWriteBack(fd_.get());
 }
 
 void StagedFile::SetPermissions(mode_t permissions) {
@@ -145,17 +141,17 @@ void StagedFile::SetPermissions(mode_t permissions) {
 }
 
 bool StagedFile::Publish(bool replace) {
-  if (fd_ < 0) return Fail(EBADF);
+  if (!fd_.valid()) return Fail(EBADF);
   FileSystem& file_system = CurrentFileSystem();
-  bool done = !carry_owner_ || ::geteuid() != 0 || ::fchown(fd_, uid_, gid_) == 0;
-  done = done && (!set_mode_ || ::fchmod(fd_, mode_) == 0);
-  done = done && file_system.Sync(fd_);
-  const int fd = std::exchange(fd_, -1);
-  const bool closed = file_system.Close(fd);
-  done = done && closed && file_system.Rename(folder_, staging_, name_, replace);
+  const int fd = fd_.get();
+  bool done = !carry_owner_ || ::geteuid() != 0 || ::fchown(fd, uid_, gid_) == 0;
+  done = done && (!set_mode_ || ::fchmod(fd, mode_) == 0);
+  done = done && file_system.Sync(fd);
+  const bool closed = file_system.Close(fd_.release());
+  done = done && closed && file_system.Rename(folder_.get(), staging_, name_, replace);
   if (!done) {
     const int reason = errno;
-    file_system.Remove(folder_, staging_);
+    file_system.Remove(folder_.get(), staging_);
     errno = reason;
   }
   Release();
@@ -163,29 +159,22 @@ bool StagedFile::Publish(bool replace) {
 }
 
 void StagedFile::Abandon() {
-  if (fd_ >= 0) {
+  if (fd_.valid()) {
     const int reason = errno;
     FileSystem& file_system = CurrentFileSystem();
-    file_system.Close(std::exchange(fd_, -1));
-    file_system.Remove(folder_, staging_);
+    file_system.Close(fd_.release());
+    file_system.Remove(folder_.get(), staging_);
     errno = reason;
   }
   Release();
 }
 
-void StagedFile::Release() {
-  if (folder_ >= 0) ::close(std::exchange(folder_, -1));
-}
+void StagedFile::Release() { folder_ = Descriptor(); }
 
 bool SyncHostFolder(const std::string& host_folder) {
   FileSystem& file_system = CurrentFileSystem();
-  const int folder = file_system.OpenFolder(host_folder);
-  if (folder < 0) return false;
-  const bool synced = file_system.Sync(folder);
-  const int reason = errno;
-  ::close(folder);
-  errno = reason;
-  return synced;
+  const Descriptor folder(file_system.OpenFolder(host_folder));
+  return folder.valid() && file_system.Sync(folder.get());
 }
 
 bool SyncFolder(std::string_view program_folder) {

@@ -28,6 +28,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/descriptor.h"
+
 namespace tef::platform {
 
 // "×" (U+00D7) in UTF-8.
@@ -62,9 +64,9 @@ class StagedFile {
   static StagedFile Begin(std::string_view target);
   static StagedFile BeginHost(const std::string& host_target);
 
-  bool valid() const { return fd_ >= 0; }
+  bool valid() const { return fd_.valid(); }
   // The staged file's descriptor, open for reading and writing.
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   const std::string& host_folder() const { return host_folder_; }
 
   bool Write(const void* bytes, std::size_t count);
@@ -85,8 +87,9 @@ class StagedFile {
   bool Stage(const std::string& host_target);
   void Release();
 
-  int folder_ = -1;
-  int fd_ = -1;
+  Descriptor folder_;
+  // Closed only through CurrentFileSystem(), which may be watching it.
+  Descriptor fd_;
   std::string host_folder_;
   std::string name_;
   std::string staging_;

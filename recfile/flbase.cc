@@ -1,7 +1,5 @@
 #include "recfile/flbase.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -72,7 +70,7 @@ bool TFLBase::Open(const char* name, int len, EFileMode mode) {
     OutErr(0);
     return false;
   }
-  posix_fadvise(file_.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  file_.AdviseSequential();
   SetFlag(kIsOpen, true);
   if (mode_ == EFileMode::kAppend) SeekEnd();
   return true;

@@ -1,7 +1,5 @@
 #include "recfile/sfile.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -60,7 +58,7 @@ SFile::SFile(const std::string& name, ZFileMode mode) : mode_(mode) {
       throw ZError("Недопустимый режим открытия файла "_w + name_, 0);
   }
   if (!file_.valid()) RaiseSystemError();
-  posix_fadvise(file_.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+  file_.AdviseSequential();
 }
 
 SFile::SFile(const std::string& shown_name, platform::OsFile file)
@@ -105,14 +103,9 @@ int SFile::SRead(char* buf, int n) {
 }
 
 std::int64_t SFile::ReadHandle(char* buf, std::int64_t count) {
-  std::int64_t total = 0;
-  while (total < count) {
-    const std::int64_t got = file_.Read(buf + total, count - total);
-    if (got < 0) RaiseSystemError();
-    if (got == 0) break;
-    total += got;
-  }
-  return total;
+  const std::int64_t got = file_.ReadFully(buf, static_cast<std::size_t>(count));
+  if (got < 0) RaiseSystemError();
+  return got;
 }
 
 void SFile::DropBuffer() {
