@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "platform/file.h"
@@ -45,13 +46,17 @@ int OpenChildInTwoSteps(int parent_fd, dev_t parent_device, const char* host_nam
   const int fd = openat(parent_fd, host_name, kChildFlags);
   if (fd < 0) return fd;
   struct statx sx;
-  if (statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &sx) != 0 || IsMountRoot(sx, parent_device)) {
-    const int reason = errno;
-    close(fd);
-    errno = reason != 0 ? reason : EXDEV;
-    return -1;
+  int reason = 0;
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &sx) != 0) {
+    reason = errno;
+  } else if (IsMountRoot(sx, parent_device)) {
+    reason = EXDEV;
+  } else {
+    return fd;
   }
-  return fd;
+  close(fd);
+  errno = reason;
+  return -1;
 }
 
 }  // namespace
@@ -106,6 +111,8 @@ bool Folder::OpenChild(const Folder& parent, const char* host_name) {
 }
 
 void FolderListing::Start(const Folder& folder) {
+  // Not filled before it is read into, and only for a listing used.
+  if (buffer_ == nullptr) buffer_.reset(new char[buffer_size_]);
   fd_ = folder.descriptor();
   device_ = folder.device();
   filled_ = 0;
@@ -116,7 +123,7 @@ void FolderListing::Start(const Folder& folder) {
 bool FolderListing::Next() {
   for (;;) {
     if (at_ == filled_) {
-      const ssize_t got = getdents64(fd_, buffer_.data(), buffer_.size());
+      const ssize_t got = getdents64(fd_, buffer_.get(), buffer_size_);
       if (got < 0) return false;
       if (got == 0) {
         errno = 0;
@@ -124,13 +131,13 @@ bool FolderListing::Next() {
       }
       filled_ = static_cast<std::size_t>(got);
       at_ = 0;
-      if (filled_ > buffer_.size()) {
+      if (filled_ > buffer_size_) {
         filled_ = 0;
         errno = EIO;
         return false;
       }
     }
-    const char* record = buffer_.data() + at_;
+    const char* record = buffer_.get() + at_;
     const auto* entry = reinterpret_cast<const struct dirent64*>(record);
     const std::size_t left = filled_ - at_;
     // A record must hold its header and a terminated name within itself.

@@ -31,8 +31,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace tef::platform {
 
@@ -84,7 +84,8 @@ class FolderListing {
  public:
   static constexpr std::size_t kDefaultBufferSize = 32 * 1024;
 
-  explicit FolderListing(std::size_t buffer_size = kDefaultBufferSize) : buffer_(buffer_size) {}
+  explicit FolderListing(std::size_t buffer_size = kDefaultBufferSize)
+      : buffer_size_(buffer_size) {}
   FolderListing(const FolderListing&) = delete;
   FolderListing& operator=(const FolderListing&) = delete;
 
@@ -115,7 +116,8 @@ class FolderListing {
 
   int fd_ = -1;
   dev_t device_ = 0;
-  std::vector<char> buffer_;
+  std::size_t buffer_size_;
+  std::unique_ptr<char[]> buffer_;
   std::size_t filled_ = 0;
   std::size_t at_ = 0;
 
