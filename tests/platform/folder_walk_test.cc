@@ -61,9 +61,9 @@ TEST(FolderWalkTest, EachKindOfEntryUnderTheRule) {
       {"file", true, EntryKind::kFile, kAttrArchive, 5, ENOTDIR},
       {"sub", true, EntryKind::kFolder, kAttrDirectory, 0, 0},
       {".hidden", true, EntryKind::kFolder, kAttrDirectory | kAttrHidden, 0, 0},
-      {"to_file", true, EntryKind::kLink, kAttrArchive, 5, ELOOP},
-      {"to_folder", true, EntryKind::kLink, kAttrReparsePoint, 0, ELOOP},
-      {"dangling", true, EntryKind::kLink, kAttrReparsePoint, 0, ELOOP},
+      {"to_file", true, EntryKind::kLink, kAttrArchive, 5, ENOTDIR},
+      {"to_folder", true, EntryKind::kLink, kAttrReparsePoint, 0, ENOTDIR},
+      {"dangling", true, EntryKind::kLink, kAttrReparsePoint, 0, ENOTDIR},
       {"fifo", false, EntryKind::kFile, 0, 0, ENOTDIR},
       {"a:b", false, EntryKind::kFile, 0, 0, -1},
   };
