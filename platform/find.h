@@ -16,34 +16,31 @@
 // and archive ones included) are always returned; folders and hidden entries
 // only when the filter holds kAttrDirectory or kAttrHidden.
 //
-// What a listing shows: "." and ".." are never returned (every caller would
-// skip them); names that cannot be program texts are skipped
-// (platform/names.h); sockets, devices and fifos are never listed; a folder
-// on which another filesystem is mounted is not listed, since that
-// filesystem is a drive of its own and a walk stays on one filesystem; a
-// symbolic link to a regular file is listed as that file, any other link as
-// kAttrReparsePoint without the directory bit. Entries are returned in the
-// order the filesystem gives them.
+// What a listing shows is the rule of platform/folder_walk.h: no "." or
+// "..", no name that cannot be a program text, no socket, device or fifo,
+// no folder on which another filesystem is mounted (that filesystem is a
+// drive of its own); a symbolic link to a regular file is listed as that
+// file, any other link as kAttrReparsePoint without the directory bit.
+// Entries are returned in the order the filesystem gives them.
 //
 // Cost: name() and is_directory() come from the listing itself; the first
-// call of attributes(), size() or write_time() for a file queries it once.
-// No allocation per entry while names fit the reused name buffer.
+// call of attributes(), size() or write_time() for a file or a link queries
+// it once. No allocation per entry while names fit the reused name buffer.
 #ifndef TEF_PLATFORM_FIND_H_
 #define TEF_PLATFORM_FIND_H_
-
-#include <dirent.h>
-#include <sys/types.h>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/folder_walk.h"
 
 namespace tef::platform {
 
 class FileFind {
  public:
   FileFind() = default;
-  ~FileFind();
+  ~FileFind() = default;
   FileFind(const FileFind&) = delete;
   FileFind& operator=(const FileFind&) = delete;
 
@@ -57,29 +54,26 @@ class FileFind {
   void Close();
 
   // The current entry. Valid after First or Next returned true.
-  const std::string& name() const { return name_; }  // Windows-1251
+  const std::string& name() const { return listing_.name(); }  // Windows-1251
   bool is_directory() const;
   std::uint32_t attributes();
   std::int64_t size();        // 0 for a folder
   std::int64_t write_time();  // seconds since 1970, UTC
 
  private:
-  // Takes the entry if it matches and passes the filter.
-  bool Consider(const char* host_name, unsigned char type);
+  // Whether the listing's current entry matches and passes the filter.
+  bool Consider();
   bool Scan();
   // Reads the current entry's data; false when it is no longer there.
   bool Query();
 
-  DIR* dir_ = nullptr;
+  Folder folder_;
+  FolderListing listing_;
   std::string mask_;
   bool literal_ = false;  // a mask without wildcards: one entry at most
   std::uint32_t filter_ = 0;
-  dev_t folder_device_ = 0;
 
-  std::string name_;
-  std::string literal_host_name_;
-  const char* host_name_ = nullptr;  // points into the listing's buffer
-  std::uint32_t attributes_ = 0;     // without read-only until queried
+  std::uint32_t attributes_ = 0;  // without read-only until queried
   bool queried_ = false;
   std::int64_t size_ = 0;
   std::int64_t write_time_ = 0;

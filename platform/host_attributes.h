@@ -16,6 +16,10 @@
 
 namespace tef::platform {
 
+inline std::uint32_t HiddenAttribute(std::string_view host_name) {
+  return !host_name.empty() && host_name.front() == '.' ? kAttrHidden : 0;
+}
+
 inline std::uint32_t HostAttributes(mode_t mode, std::string_view host_name) {
   std::uint32_t attributes;
   if (S_ISDIR(mode)) {
@@ -26,8 +30,7 @@ inline std::uint32_t HostAttributes(mode_t mode, std::string_view host_name) {
     return kInvalidAttributes;
   }
   if ((mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
-  if (!host_name.empty() && host_name.front() == '.') attributes |= kAttrHidden;
-  return attributes;
+  return attributes | HiddenAttribute(host_name);
 }
 
 // Whether the entry described by sx (a statx of it) is the root of a mount

@@ -18,11 +18,12 @@ namespace tef {
 // is reported when the folder is visited. Each folder reports at most one
 // file, as a find-first of the name would: the entry spelled exactly as name
 // when there is one (nothing when that entry is a folder), otherwise the
-// first entry matching in another case. Links count as files; a link to a
-// folder is never entered. Hidden folders are walked.
+// first entry matching in another case. Hidden folders are walked.
 //
-// The walk stays on root's filesystem (a folder on which anything is mounted
-// is not entered), skips names that cannot be program texts, and skips a
+// What each folder shows is the listing's rule (platform/folder_walk.h): a
+// link of any kind is reported as a file and never entered, a folder on
+// which anything is mounted is not entered (the walk stays on root's
+// filesystem), names that cannot be program texts are skipped. It skips a
 // folder whose program path leaves no room for a "*.*" mask within the
 // longest path, as a folder that cannot be listed; a file is reported only
 // when its program path fits the longest path. Folders that cannot be read
