@@ -83,11 +83,16 @@ inline void WriteTree(const testing::TempDir& dir, std::size_t total) {
 
 inline double Seconds(const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
 
-inline double ThreadCpuSeconds() {
+inline double CpuSeconds(clockid_t clock) {
   timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return t.tv_sec + t.tv_nsec / 1e9;
 }
+
+inline double ThreadCpuSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
+
+// Processor time of every thread of this process.
+inline double ProcessCpuSeconds() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 inline double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

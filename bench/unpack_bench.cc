@@ -2,9 +2,10 @@
 // the package check, the payload copy and the decode, against
 // `xz --format=lzma -dc` of the same payload to /dev/null, run as a child in
 // the same iteration. The counter "ratio" is unpacking time over xz time
-// (wall clock); "cpu_ratio" compares the processor time of the two, which
-// a busy machine disturbs less; "MB_per_s" is the archive's megabytes over
-// the unpacking's time.
+// (wall clock); "cpu_ratio" compares the processor time of the two (all our
+// threads against the child's), which a busy machine disturbs less;
+// "MB_per_s" is the archive's megabytes over the unpacking's time. With
+// --benchmark_repetitions the package of a size is built once.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -53,9 +54,21 @@ struct Fixture {
   }
 };
 
+// The fixture of the size asked for: kept while repetitions of that size
+// run, dropped when another size is asked for, so only one tree is on disk.
+const Fixture* FixtureOf(int mb) {
+  static std::unique_ptr<Fixture> fixture;
+  static int fixture_mb = 0;
+  if (fixture_mb != mb) {
+    fixture.reset();
+    fixture = std::make_unique<Fixture>(mb);
+    fixture_mb = mb;
+  }
+  return fixture.get();
+}
+
 void BM_UnpackAgainstXz(benchmark::State& state) {
-  // Made per size and dropped after it, so only one tree is on disk.
-  const auto fixture = std::make_unique<Fixture>(static_cast<int>(state.range(0)));
+  const Fixture* const fixture = FixtureOf(static_cast<int>(state.range(0)));
   testing::ScopedDrives drives("C=fixed:" + fixture->dir.host("c"));
   testing::FakeVolumes volumes;
   volumes.Add('C', {platform::kDriveFixed, std::uint64_t{1} << 40, "", "C:\\"});
@@ -66,11 +79,11 @@ void BM_UnpackAgainstXz(benchmark::State& state) {
   double xz_cpu = 0;
   for (auto _ : state) {
     UnpackState unpack;
-    const double cpu_start = bench::ThreadCpuSeconds();
+    const double cpu_start = bench::ProcessCpuSeconds();
     auto start = std::chrono::steady_clock::now();
     if (UnpackPackage(fixture->package, view, &unpack) != 0) std::abort();
     unpack_seconds += bench::SecondsSince(start);
-    unpack_cpu += bench::ThreadCpuSeconds() - cpu_start;
+    unpack_cpu += bench::ProcessCpuSeconds() - cpu_start;
     state.PauseTiming();
     RemoveScratch('C', std::move(unpack.scratch_lock));
     state.ResumeTiming();

@@ -1,9 +1,12 @@
-// UnpackPackage of driver/unpack_package.h.
+// UnpackPackage of update/unpack_package.h.
 #include "update/unpack_package.h"
 
+#include <exception>
 #include <memory>
 
+#include "codec/copying_source.h"
 #include "codec/lzma_alone.h"
+#include "codec/write_behind.h"
 #include "update/scratch.h"
 #include "messages/out.h"
 #include "package/check_package.h"
@@ -14,7 +17,9 @@
 namespace tef {
 namespace {
 
-constexpr std::size_t kCopyBlock = std::size_t{1} << 20;
+// Writes of about 1 MiB each a file's thread may hold: enough to ride out
+// the pauses of the kernel's write-back without holding much memory.
+constexpr std::size_t kWritesHeld = 16;
 
 // Opens a new file of the scratch folder (program path) through its host
 // path; never an existing name, never through a link.
@@ -36,6 +41,32 @@ class BarProgress : public CodecProgress {
  private:
   UpdateView& view_;
 };
+
+// Decodes the payload (package, at its offset) into archive while the same
+// bytes are copied into pack: the package is read once, and both files are
+// written by threads of their own while the decoder works. A failure is
+// raised as the copy-then-decode order meets it: one of the copy first
+// (reading the package, writing pack), then one of writing the archive
+// (every write held was decoded before any decode failure that follows
+// it), then the decoder's own.
+void DecodeWhileCopying(HostFile& package, HostFile& pack, HostFile& archive, UpdateView& view) {
+  WriteBehind pack_writes(pack, kWritesHeld);
+  WriteBehind archive_writes(archive, kWritesHeld);
+  CopyingSource payload(package, pack_writes);
+  BarProgress progress(view);
+  std::exception_ptr decode_failure;
+  try {
+    DecodeAlone(payload, archive_writes, &progress);
+  } catch (...) {
+    // Held, not handled: raised below unless the copy or the archive's
+    // writes failed first.
+    decode_failure = std::current_exception();
+  }
+  payload.CopyRest();
+  pack_writes.Finish();
+  archive_writes.Finish();
+  if (decode_failure != nullptr) std::rethrow_exception(decode_failure);
+}
 
 void ShowStage(UpdateView& view, const std::string& lst, const std::string& ldop) {
   view.SetLst(lst);
@@ -79,24 +110,14 @@ int UnpackPackage(const std::string& package_path, UpdateView& view, UnpackState
     return 1;
   }
 
-  // The payload is decoded from the handle it was copied through, so only
-  // bytes this run wrote are decoded.
   std::unique_ptr<HostFile> pack = CreateScratchFile(state->pack_file);
-  {
-    HostFile package(package_path, HostFile::Mode::kRead, kPackageName);
-    package.Seek(check.trailer.payload_offset, 0);
-    auto buffer = std::make_unique<char[]>(kCopyBlock);
-    for (std::size_t got; (got = package.Read(buffer.get(), kCopyBlock)) != 0;) {
-      pack->Write(buffer.get(), got);
-    }
-  }
+  HostFile package(package_path, HostFile::Mode::kRead, kPackageName);
+  package.Seek(check.trailer.payload_offset, 0);
 
   view.SetPbVisible(true);
   ShowStage(view, "Ждите! Выполняется распаковка файла "_w, state->pack_file);
-  pack->Seek(0, 0);
   std::unique_ptr<HostFile> archive = CreateScratchFile(state->archive_file);
-  BarProgress progress(view);
-  DecodeAlone(*pack, *archive, &progress);
+  DecodeWhileCopying(package, *pack, *archive, view);
   archive->Close();
   pack->Close();
 

@@ -3,7 +3,9 @@
 // of the payload into the update archive of the scratch folder.
 //
 // The steps run on the user-interface thread and show their stages in the
-// view. Each returns its outcome; the ones that fail show their own message
+// view; only the writing of the scratch folder's two files is handed to
+// threads of their own, which end before UnpackPackage returns or raises.
+// Each step returns its outcome; the ones that fail show their own message
 // first. Errors of the file layer and the codec are raised and not caught.
 #ifndef TEF_UPDATE_UNPACK_PACKAGE_H_
 #define TEF_UPDATE_UNPACK_PACKAGE_H_

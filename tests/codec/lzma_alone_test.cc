@@ -9,31 +9,13 @@
 #include <vector>
 
 #include "messages/errors.h"
+#include "tests/codec/string_streams.h"
 
 namespace tef {
 namespace {
 
-class StringSource : public ByteSource {
- public:
-  explicit StringSource(std::string data) : data_(std::move(data)) {}
-  std::size_t Read(char* buf, std::size_t n) override {
-    const std::size_t step = std::min(n, data_.size() - pos_);
-    std::memcpy(buf, data_.data() + pos_, step);
-    pos_ += step;
-    return step;
-  }
-  std::size_t consumed() const { return pos_; }
-
- private:
-  std::string data_;
-  std::size_t pos_ = 0;
-};
-
-class StringSink : public ByteSink {
- public:
-  void Write(const char* buf, std::size_t n) override { data.append(buf, n); }
-  std::string data;
-};
+using testing::StringSink;
+using testing::StringSource;
 
 class RecordingProgress : public CodecProgress {
  public:
