@@ -7,7 +7,7 @@
 #include <random>
 
 #include "platform/file_system.h"
-#include "tests/update/fault_file_system.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/update/fault_fixture.h"
 
 namespace tef::testing {
