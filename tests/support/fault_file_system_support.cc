@@ -1,5 +1,3 @@
-#include "tests/support/fault_file_system.h"
-
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -12,6 +10,7 @@
 #include <sstream>
 
 #include "platform/publish.h"
+#include "tests/support/fault_file_system.h"
 
 namespace tef::testing {
 namespace {

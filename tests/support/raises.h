@@ -40,11 +40,11 @@ template <class E, class F>
     if ((!number || NumberOf(error) == *number) && (!text || error.Text() == *text)) {
       return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "raised number " << NumberOf(error) << " (0x"
-                                         << std::hex << NumberOf(error) << std::dec << ") text \""
-                                         << error.Text() << "\", expected number "
-                                         << (number ? std::to_string(*number) : "any")
-                                         << (text ? " text \"" + *text + "\"" : std::string());
+    return ::testing::AssertionFailure()
+           << "raised number " << NumberOf(error) << " (0x" << std::hex << NumberOf(error)
+           << std::dec << ") text \"" << error.Text() << "\", expected number "
+           << (number ? std::to_string(*number) : "any")
+           << (text ? " text \"" + *text + "\"" : std::string());
   }
   return ::testing::AssertionFailure() << "raised nothing";
 }

@@ -7,11 +7,11 @@
 #include "messages/errors.h"
 #include "messages/lang.h"
 #include "platform/cp1251.h"
+#include "tests/support/modal_answers.h"
 #include "tests/support/recording_presenter.h"
 #include "tests/support/scoped_drives.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/temp_dir.h"
-#include "tests/ui/modal_script.h"
 #include "ui/qt_text.h"
 #include "ui/tz_ml_button.h"
 #include "ui/view_prt.h"
@@ -119,9 +119,10 @@ TEST_F(ViewerTest, MissingReportOnShowIsReportedAndTheViewerStays) {
 }
 
 TEST_F(ViewerTest, ViewReportsShowsModallyUntilExit) {
-  testing::ModalScript script;
+  testing::ModalAnswers answers;
+  answers.RejectUnanswered();
   std::string shown;
-  script.Then([&](QWidget* modal) {
+  answers.Next<QWidget>([&](QWidget* modal) {
     auto* viewer = qobject_cast<TViewPrt*>(modal);
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isMaximized());
@@ -131,7 +132,7 @@ TEST_F(ViewerTest, ViewReportsShowsModallyUntilExit) {
   ViewReports(std::string(kErrors), std::string(kWarnings));
   EXPECT_EQ(shown,
             TViewPrt::Title(std::string(kErrors)) + "\nОшибка в строке 12\nНеверный код\n"_w);
-  EXPECT_EQ(script.unscripted(), 0);
+  EXPECT_EQ(answers.unanswered(), 0);
 }
 
 }  // namespace
