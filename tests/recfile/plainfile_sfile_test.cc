@@ -12,6 +12,7 @@
 #include "messages/presenter.h"
 #include "recfile/sfile.h"
 #include "tests/recfile/plainfile_test_util.h"
+#include "tests/support/raises.h"
 #include "tests/support/recording_presenter.h"
 #include "tests/support/temp_dir.h"
 
@@ -61,7 +62,7 @@ TEST_F(SFileTest, MissingFileIsRefusedBeforeAnyOpen) {
 TEST_F(SFileTest, UnknownModeOpensNothing) {
   for (int mode : {0, 5, 6, 9, 255}) {
     SCOPED_TRACE("mode " + std::to_string(mode));
-    EXPECT_ZERROR(SFile(Name("new.dat"), Mode(mode)), 0);
+    EXPECT_RAISES(SFile(Name("new.dat"), Mode(mode)), ZError, 0);
     EXPECT_FALSE(HostExists(dir_.host("new.dat"))) << "mode " << mode;
   }
 }
@@ -121,10 +122,10 @@ TEST_F(SFileTest, ReadOnlyFileOpensOnlyForReading) {
     char buf[16];
     EXPECT_EQ(file.SRead(buf, sizeof buf), 6);
   }
-  EXPECT_ZERROR(SFile(Name("ro.dat"), ZFileMode::kReadWrite), kSystemError);
-  EXPECT_ZERROR(SFile(Name("ro.dat"), ZFileMode::kReplace), kSystemError);
+  EXPECT_RAISES(SFile(Name("ro.dat"), ZFileMode::kReadWrite), ZError, kSystemError);
+  EXPECT_RAISES(SFile(Name("ro.dat"), ZFileMode::kReplace), ZError, kSystemError);
   presenter_.SetNextAnswerYes();
-  EXPECT_ZERROR(SFile(Name("ro.dat"), ZFileMode::kCreate), kSystemError);
+  EXPECT_RAISES(SFile(Name("ro.dat"), ZFileMode::kCreate), ZError, kSystemError);
   EXPECT_EQ(dir_.ReadFile("ro.dat"), "locked");
 }
 
@@ -163,13 +164,13 @@ TEST_F(SFileTest, DirectionOfEveryModeIsEnforced) {
     if (c.can_read) {
       EXPECT_EQ(file.SRead(buf, 3), 3);
     } else {
-      EXPECT_ZERROR(file.SRead(buf, 3), kSFileReadDenied);
+      EXPECT_RAISES(file.SRead(buf, 3), ZError, kSFileReadDenied);
     }
     if (c.can_write) {
       file.SWrite("z", 1);
     } else {
-      EXPECT_ZERROR(file.SWrite("z", 1), kSFileWriteDenied);
-      EXPECT_ZERROR(file.SWrite(std::string("line")), kSFileWriteDenied);
+      EXPECT_RAISES(file.SWrite("z", 1), ZError, kSFileWriteDenied);
+      EXPECT_RAISES(file.SWrite(std::string("line")), ZError, kSFileWriteDenied);
     }
   }
 }
@@ -273,14 +274,14 @@ TEST_F(SFileTest, BadArgumentsRaiseAndLeaveTheFileAlone) {
   SFile file(Name("a.dat"), ZFileMode::kReadWrite);
   char buf[4];
   EXPECT_EQ(file.SRead(buf, 2), 2);
-  EXPECT_ZERROR(file.SRead(nullptr, 4), kSystemError);
-  EXPECT_ZERROR(file.SRead(buf, -1), kSystemError);
-  EXPECT_ZERROR(file.SWrite(nullptr, 4), kSystemError);
-  EXPECT_ZERROR(file.SWrite(buf, -4), kSystemError);
-  EXPECT_ZERROR(file.Seek(-1), kSystemError);
-  EXPECT_ZERROR(file.Seek(-3, 1), kSystemError);
-  EXPECT_ZERROR(file.Seek(-11, 2), kSystemError);
-  EXPECT_ZERROR(file.Seek(0, 3), kSystemError);
+  EXPECT_RAISES(file.SRead(nullptr, 4), ZError, kSystemError);
+  EXPECT_RAISES(file.SRead(buf, -1), ZError, kSystemError);
+  EXPECT_RAISES(file.SWrite(nullptr, 4), ZError, kSystemError);
+  EXPECT_RAISES(file.SWrite(buf, -4), ZError, kSystemError);
+  EXPECT_RAISES(file.Seek(-1), ZError, kSystemError);
+  EXPECT_RAISES(file.Seek(-3, 1), ZError, kSystemError);
+  EXPECT_RAISES(file.Seek(-11, 2), ZError, kSystemError);
+  EXPECT_RAISES(file.Seek(0, 3), ZError, kSystemError);
   EXPECT_EQ(file.Tell(), 2);
   EXPECT_EQ(file.SRead(buf, 2), 2);
   EXPECT_EQ(std::string(buf, 2), "23");
@@ -292,7 +293,7 @@ TEST_F(SFileTest, NameWithNulIsAnErrorNotAnotherFile) {
   const std::string name = Name("a") + std::string(1, '\0') + "b";
   for (ZFileMode mode : {ZFileMode::kRead, ZFileMode::kReplace}) {
     SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)));
-    EXPECT_ZERROR(SFile(name, mode), kSystemError);
+    EXPECT_RAISES(SFile(name, mode), ZError, kSystemError);
   }
   EXPECT_EQ(dir_.ReadFile("a"), "exists");
 }

@@ -10,6 +10,7 @@
 #include "platform/cp1251.h"
 #include "recfile/wfile.h"
 #include "tests/recfile/wfile_test_util.h"
+#include "tests/support/raises.h"
 
 namespace tef {
 namespace {
@@ -143,9 +144,9 @@ TEST_F(WFileDamagedTest, DamagedEditTargetsAreRefused) {
   WFile file(Name("a.rf"));
   WRec rec;
   rec.Len = 2;
-  EXPECT_ZERROR(file.WUpdate(file.GTotalLen() - 3, &rec), 0);
-  EXPECT_ZERROR(file.WUpdatePrefix(file.GTotalLen(), 0), 0);
-  EXPECT_ZERROR(file.WEditFile(WEdit::kDelete, -1, kFirstAt, 0, nullptr), 0);
+  EXPECT_RAISES(file.WUpdate(file.GTotalLen() - 3, &rec), ZError, 0);
+  EXPECT_RAISES(file.WUpdatePrefix(file.GTotalLen(), 0), ZError, 0);
+  EXPECT_RAISES(file.WEditFile(WEdit::kDelete, -1, kFirstAt, 0, nullptr), ZError, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "recfile/buf_pool.h"
 #include "recfile/wfile.h"
 #include "tests/recfile/wfile_test_util.h"
+#include "tests/support/raises.h"
 
 namespace tef {
 namespace {
@@ -124,7 +125,7 @@ TEST_F(WFilePackTest, SimpleFilePacking) {
 
 TEST_F(WFilePackTest, PutRefusesWhatCannotBeStored) {
   WFile file(Name("a.rf"));
-  EXPECT_ZERROR(file.WPut("x", 1), 0);  // no packing started
+  EXPECT_RAISES(file.WPut("x", 1), ZError, 0);  // no packing started
   file.WBCreatFile(1, "\r\n");
   const ZError zero = testing::CatchZError([&] { file.WPut("x", 0); });
   EXPECT_EQ(zero.Text(),
@@ -132,7 +133,7 @@ TEST_F(WFilePackTest, PutRefusesWhatCannotBeStored) {
   const std::string big(19998, 'x');
   const ZError too_big = testing::CatchZError([&] { file.WPut(big.data(), big.size()); });
   EXPECT_NE(too_big.Text().find("19998"), std::string::npos) << too_big.Text();
-  EXPECT_ZERROR(file.WPut(big.data(), -1), 0);
+  EXPECT_RAISES(file.WPut(big.data(), -1), ZError, 0);
   file.WPut(big.data(), 19997);
   file.WBCloseFile(1);
   EXPECT_EQ(ReadLogical(file, 1).front().body.size(), 19999u);
@@ -164,10 +165,10 @@ TEST_F(WFilePackTest, GetRefusesBrokenPacking) {
   file.WBOpenFile(2, 2);
   ASSERT_TRUE(file.WGet(&out, len));
   ASSERT_TRUE(file.WGet(&out, len));
-  EXPECT_ZERROR(file.WGet(&out, len), 0);
+  EXPECT_RAISES(file.WGet(&out, len), ZError, 0);
   file.WBOpenFile(2, 0);
-  EXPECT_ZERROR(file.WGet(&out, len), 0);
-  EXPECT_ZERROR(file.WBOpenFile(3, 2), 0);
+  EXPECT_RAISES(file.WGet(&out, len), ZError, 0);
+  EXPECT_RAISES(file.WBOpenFile(3, 2), ZError, 0);
 }
 
 TEST_F(WFilePackTest, PoolBuffersAreGivenBack) {

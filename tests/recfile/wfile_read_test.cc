@@ -6,6 +6,7 @@
 #include "platform/cp1251.h"
 #include "recfile/wfile.h"
 #include "tests/recfile/wfile_test_util.h"
+#include "tests/support/raises.h"
 
 namespace tef {
 namespace {
@@ -105,7 +106,7 @@ TEST_F(WFileReadTest, RecordLengthLimits) {
   dir_.WriteFile("zero.rf", Compound({Record(0, "")}));
   WFile zero(Name("zero.rf"));
   zero.WOpen_file(0);
-  EXPECT_ZERROR(zero.WRead(&rec), kWZeroLen);
+  EXPECT_RAISES(zero.WRead(&rec), ZError, kWZeroLen);
 }
 
 TEST_F(WFileReadTest, BodyLargerThanTheBufferIsRefused) {
@@ -113,8 +114,8 @@ TEST_F(WFileReadTest, BodyLargerThanTheBufferIsRefused) {
   WFile file(Name("a.rf"));
   file.WOpen_file(0);
   WRec small(4);
-  EXPECT_ZERROR(file.WRead(&small), kWTooLong);
-  EXPECT_ZERROR(file.WRead(nullptr), 0);
+  EXPECT_RAISES(file.WRead(&small), ZError, kWTooLong);
+  EXPECT_RAISES(file.WRead(nullptr), ZError, 0);
 }
 
 TEST_F(WFileReadTest, AtBodyEndsTheLogicalFileWhateverItsType) {
@@ -148,7 +149,7 @@ TEST_F(WFileReadTest, PositionedAndRawReads) {
   EXPECT_EQ(std::string(rec.Buf, rec.Len), "two");
   EXPECT_EQ(pos, static_cast<int>(three_at));
 
-  EXPECT_ZERROR(file.WSeek(file.GTotalLen() + 1), kWSeekBeyond);
+  EXPECT_RAISES(file.WSeek(file.GTotalLen() + 1), ZError, kWSeekBeyond);
   file.WSeek(file.GTotalLen());
 }
 
@@ -166,7 +167,7 @@ TEST_F(WFileReadTest, ReadOnlyCompoundFileReads) {
   EXPECT_EQ(ReadLogical(file, 0), (Records{{1, "one"}}));
   WRec rec;
   rec.Len = 3;
-  EXPECT_ZERROR(file.WWriteEdit(&rec), 0);
+  EXPECT_RAISES(file.WWriteEdit(&rec), ZError, 0);
 }
 
 TEST_F(WFileReadTest, SimpleFileReadsAsOneLogicalFile) {

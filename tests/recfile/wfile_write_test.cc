@@ -9,6 +9,7 @@
 #include "platform/file.h"
 #include "recfile/wfile.h"
 #include "tests/recfile/wfile_test_util.h"
+#include "tests/support/raises.h"
 
 namespace tef {
 namespace {
@@ -134,10 +135,10 @@ TEST_F(WFileWriteTest, UnstorableBodiesAreRefused) {
   MakeFive();
   WFile file(Name("a.rf"));
   file.WCreat_file(0);
-  EXPECT_ZERROR(file.WWrite(0, 0, "x"), kWZeroLen);
+  EXPECT_RAISES(file.WWrite(0, 0, "x"), ZError, kWZeroLen);
   const std::string too_long(UseLenRec + 1, 'x');
-  EXPECT_ZERROR(file.WWrite(0, UseLenRec + 1, too_long.data()), kWTooLong);
-  EXPECT_ZERROR(file.WWrite(std::string(UseLenRec - 1, 'x')), kWTooLong);
+  EXPECT_RAISES(file.WWrite(0, UseLenRec + 1, too_long.data()), ZError, kWTooLong);
+  EXPECT_RAISES(file.WWrite(std::string(UseLenRec - 1, 'x')), ZError, kWTooLong);
   // A lone "@" would read as the end of the logical file.
   const ZError error = testing::CatchZError([&] { file.WWrite(3, 1, "@"); });
   EXPECT_NE(error.Text().find(Name("a.rf")), std::string::npos) << error.Text();
@@ -259,7 +260,7 @@ TEST_F(WFileWriteTest, SimpleFileModes) {
         EXPECT_EQ(file.WWrite(2, 1, "a"), 8) << "mode " << mode;
         EXPECT_EQ(file.WWrite(3, 1, "b"), 8) << "mode " << mode;
       } else {
-        EXPECT_ZERROR(file.WWrite(2, 1, "a"), 0);
+        EXPECT_RAISES(file.WWrite(2, 1, "a"), ZError, 0);
       }
     }
     EXPECT_EQ(dir_.ReadFile("s.rf"), c.after) << "mode " << mode;
@@ -301,7 +302,7 @@ TEST_F(WFileWriteTest, WriteAppendGoesToThePhysicalEnd) {
 
 TEST_F(WFileWriteTest, BadModeIsRefused) {
   dir_.WriteFile("s.rf", EofRecord());
-  EXPECT_ZERROR(WFile(Name("s.rf"), static_cast<ZFileMode>(6)), 0);
+  EXPECT_RAISES(WFile(Name("s.rf"), static_cast<ZFileMode>(6)), ZError, 0);
 }
 
 }  // namespace
