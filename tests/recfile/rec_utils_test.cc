@@ -14,7 +14,7 @@
 #include "recfile/wfile.h"
 #include "tests/recfile/rec_utils_test_util.h"
 #include "tests/recfile/wfile_test_util.h"
-#include "tests/support/failing_file_system.h"
+#include "tests/support/fault_file_system.h"
 
 namespace tef {
 namespace {
