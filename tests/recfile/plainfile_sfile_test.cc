@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,13 +46,7 @@ class SFileTest : public ::testing::Test {
 TEST_F(SFileTest, MissingFileIsRefusedBeforeAnyOpen) {
   for (int mode : {1, 4}) {
     const std::string name = Name("missing.dat");
-    try {
-      SFile file(name, Mode(mode));
-      ADD_FAILURE() << "mode " << mode << " opened a missing file";
-    } catch (const ZError& error) {
-      EXPECT_EQ(error.Number(), kSFileMissing) << "mode " << mode;
-      EXPECT_EQ(error.Text(), name) << "mode " << mode;
-    }
+    EXPECT_RAISES_TEXT(SFile(name, Mode(mode)), ZError, kSFileMissing, name) << "mode " << mode;
     EXPECT_FALSE(HostExists(dir_.host("missing.dat"))) << "mode " << mode;
   }
   EXPECT_TRUE(presenter_.shown().empty());
@@ -70,13 +65,7 @@ TEST_F(SFileTest, UnknownModeOpensNothing) {
 TEST_F(SFileTest, CreateAsksBeforeReplacingAndKeepsTheFileWhenRefused) {
   dir_.WriteFile("a.dat", "keep me");
   const std::string name = Name("a.dat");
-  try {
-    SFile file(name, ZFileMode::kCreate);
-    ADD_FAILURE() << "a refused replacement opened the file";
-  } catch (const ZError& error) {
-    EXPECT_EQ(error.Number(), kSFileRefused);
-    EXPECT_EQ(error.Text(), name);
-  }
+  EXPECT_RAISES_TEXT(SFile(name, ZFileMode::kCreate), ZError, kSFileRefused, name);
   ASSERT_EQ(presenter_.shown().size(), 1u);
   EXPECT_EQ(presenter_.shown()[0].kind, MessageKind::kQuestion);
   EXPECT_NE(presenter_.shown()[0].text.find(name), std::string::npos);
@@ -132,14 +121,11 @@ TEST_F(SFileTest, ReadOnlyFileOpensOnlyForReading) {
 TEST_F(SFileTest, FailedSystemOpenCarriesTheNameAndTheSystemCode) {
   dir_.WriteFile("sub/keep.txt", "");
   // A folder where a file is expected: the create fails in the system.
-  try {
-    SFile file(Name("sub"), ZFileMode::kReplace);
-    ADD_FAILURE() << "a folder was opened as a file";
-  } catch (const ZError& error) {
-    EXPECT_EQ(error.Number(), kSystemError);
-    EXPECT_EQ(error.Text().rfind(Name("sub"), 0), 0u) << error.Text();
-    EXPECT_NE(error.Text().find("[Win="), std::string::npos) << error.Text();
-  }
+  std::optional<ZError> error;
+  ASSERT_TRUE(testing::Raises<ZError>([&] { SFile(Name("sub"), ZFileMode::kReplace); },
+                                      kSystemError, std::nullopt, &error));
+  EXPECT_EQ(error->Text().rfind(Name("sub"), 0), 0u) << error->Text();
+  EXPECT_NE(error->Text().find("[Win="), std::string::npos) << error->Text();
 }
 
 TEST_F(SFileTest, DirectionOfEveryModeIsEnforced) {

@@ -113,10 +113,8 @@ TEST_F(WFileEditTest, OverwriteNeedsTheSameLength) {
   WFile file(Name("a.rf"));
   WRec rec;
   Fill(&rec, 0, "xyz");
-  const ZError error =
-      testing::CatchZError([&] { file.WEditFile(WEdit::kOverwrite, 0, At(0), 0, &rec); });
-  EXPECT_EQ(error.Number(), kWLenDiffers);
-  EXPECT_EQ(error.Text(), Name("a.rf"));
+  EXPECT_RAISES_TEXT(file.WEditFile(WEdit::kOverwrite, 0, At(0), 0, &rec), ZError, kWLenDiffers,
+                     Name("a.rf"));
   Fill(&rec, 0, "xy");
   rec.Adr = At(2);
   EXPECT_EQ(file.WEditFile(WEdit::kOverwrite, 0, At(0), 0, &rec), At(0));

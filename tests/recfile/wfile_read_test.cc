@@ -48,9 +48,8 @@ TEST_F(WFileReadTest, ReadsEachLogicalFileInOrder) {
 TEST_F(WFileReadTest, OpenBeyondTheTableIsRefused) {
   dir_.WriteFile("a.rf", Compound({"", ""}));
   WFile file(Name("a.rf"));
-  const ZError error = testing::CatchZError([&] { file.WOpen_file(2); });
-  EXPECT_EQ(error.Number(), 0);
-  EXPECT_EQ(error.Text(), "Для файла "_w + Name("a.rf") + " неверен номер лог. файла 2"_w);
+  EXPECT_RAISES_TEXT(file.WOpen_file(2), ZError, 0,
+                     "Для файла "_w + Name("a.rf") + " неверен номер лог. файла 2"_w);
 }
 
 TEST_F(WFileReadTest, EndOfFileKeepsReturningFalse) {
@@ -99,9 +98,7 @@ TEST_F(WFileReadTest, RecordLengthLimits) {
   WFile too_long(Name("long.rf"));
   too_long.WOpen_file(0);
   WRec rec;
-  const ZError error = testing::CatchZError([&] { too_long.WRead(&rec); });
-  EXPECT_EQ(error.Number(), kWTooLong);
-  EXPECT_EQ(error.Text(), Name("long.rf") + "|( 20001)|20000");
+  EXPECT_RAISES_TEXT(too_long.WRead(&rec), ZError, kWTooLong, Name("long.rf") + "|( 20001)|20000");
 
   dir_.WriteFile("zero.rf", Compound({Record(0, "")}));
   WFile zero(Name("zero.rf"));
@@ -156,9 +153,7 @@ TEST_F(WFileReadTest, PositionedAndRawReads) {
 TEST_F(WFileReadTest, SeekBeyondTheDataNamesFileAndOffset) {
   dir_.WriteFile("a.rf", Compound({""}));
   WFile file(Name("a.rf"));
-  const ZError error = testing::CatchZError([&] { file.WSeek(1000); });
-  EXPECT_EQ(error.Number(), kWSeekBeyond);
-  EXPECT_EQ(error.Text(), Name("a.rf") + "|1000");
+  EXPECT_RAISES_TEXT(file.WSeek(1000), ZError, kWSeekBeyond, Name("a.rf") + "|1000");
 }
 
 TEST_F(WFileReadTest, ReadOnlyCompoundFileReads) {
@@ -176,9 +171,8 @@ TEST_F(WFileReadTest, SimpleFileReadsAsOneLogicalFile) {
   EXPECT_FALSE(file.GIsCompound());
   EXPECT_EQ(file.GCountFile(), 1u);
   EXPECT_EQ(ReadAll(file), (Records{{1, "one"}, {2, "two"}}));
-  const ZError error = testing::CatchZError([&] { file.WOpen_file(0); });
-  EXPECT_EQ(error.Text(),
-            "Для файла "_w + Name("s.rf") + " невозможна открытие логического файла"_w);
+  EXPECT_RAISES_TEXT(file.WOpen_file(0), ZError, testing::kAnyNumber,
+                     "Для файла "_w + Name("s.rf") + " невозможна открытие логического файла"_w);
 }
 
 TEST_F(WFileReadTest, CompareVersionReadsTheFirstRecordOfLogicalFileZero) {

@@ -74,18 +74,6 @@ inline std::vector<ReadRecord> ReadLogical(WFile& file, std::uint32_t n) {
   return ReadAll(file);
 }
 
-// Runs f and returns the ZError it raises; a failure when it raises none.
-template <typename F>
-ZError CatchZError(F f) {
-  try {
-    f();
-  } catch (const ZError& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no ZError raised";
-  return ZError("", -1);
-}
-
 class WFileTest : public ::testing::Test {
  protected:
   std::string Name(const std::string& relative) const { return ProgramName(dir_, relative); }
