@@ -19,6 +19,7 @@
 #include "recfile/flbase.h"
 #include "recfile/sfile.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/raises.h"
 #include "tests/support/scoped_drives.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/msgwin_test_util.h"
@@ -293,12 +294,7 @@ TEST_F(FileQuestionTest, IsDeleteFileDeletesOnYes) {
 TEST_F(FileQuestionTest, SFileCreateAsksBeforeReplacing) {
   tef::testing::ModalAnswers answers;
   answers.Next<TDMessages>([](TDMessages* w) { Click(w, "btNoWatch"); });
-  try {
-    SFile file(kName, ZFileMode::kCreate);
-    ADD_FAILURE() << "refused replacement opened the file";
-  } catch (const ZError& error) {
-    EXPECT_EQ(error.Number(), kSFileRefused);
-  }
+  EXPECT_RAISES(SFile(kName, ZFileMode::kCreate), ZError, kSFileRefused);
   EXPECT_EQ(dir_.ReadFile("old.dat"), "old");
 
   std::string question;

@@ -11,6 +11,7 @@
 #include "platform/cp1251.h"
 #include "platform/path.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/raises.h"
 #include "tests/support/recording_presenter.h"
 #include "tests/support/scoped_drives.h"
 #include "tests/support/temp_dir.h"
@@ -89,7 +90,7 @@ TEST_F(SaveOpenTest, StartFolderDefaultsToTheDataAlias) {
   TTEFSaveOpen dialogs;
   ClearAliases();
   EXPECT_EQ(dialogs.GSaveDir(), start_);
-  EXPECT_THROW(TTEFSaveOpen{}, ZError);
+  EXPECT_RAISES(TTEFSaveOpen{}, ZError, testing::kAnyNumber);
 }
 
 TEST_F(SaveOpenTest, SaveRefusesForbiddenNamesAndKeepsAsking) {

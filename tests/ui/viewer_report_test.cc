@@ -2,12 +2,14 @@
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <optional>
 
 #include "messages/creat_msg.h"
 #include "messages/errors.h"
 #include "messages/lang.h"
 #include "platform/cp1251.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/raises.h"
 #include "tests/support/recording_presenter.h"
 #include "tests/support/scoped_drives.h"
 #include "tests/support/scoped_language.h"
@@ -95,13 +97,10 @@ TEST_F(ViewerTest, TitleFollowsTheLanguageSelector) {
 TEST_F(ViewerTest, MissingReportRaisesAndShowsTitleAlone) {
   TViewPrt viewer;
   const std::string missing = "C:\\нет.txt"_w;
-  try {
-    viewer.StartView(missing);
-    FAIL() << "no error for a missing report";
-  } catch (const ZError& error) {
-    EXPECT_EQ(error.Number(), kSystemErrorMessage);
-    EXPECT_NE(error.Text().find(missing), std::string::npos) << error.Text();
-  }
+  std::optional<ZError> error;
+  ASSERT_TRUE(tef::testing::Raises<ZError>([&] { viewer.StartView(missing); }, kSystemErrorMessage,
+                                           std::nullopt, &error));
+  EXPECT_NE(error->Text().find(missing), std::string::npos) << error->Text();
   EXPECT_EQ(Shown(viewer), TViewPrt::Title(missing) + "\n");
 }
 
