@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "messages/errors.h"
 #include "platform/byte_order.h"
 #include "recfile/wfile.h"
 #include "tests/recfile/plainfile_test_util.h"
