@@ -15,6 +15,7 @@
 #include "messages/presenter.h"
 #include "platform/cp1251.h"
 #include "platform/path.h"
+#include "tests/support/raises.h"
 #include "tests/support/recording_presenter.h"
 #include "tests/support/scoped_drives.h"
 #include "tests/support/temp_dir.h"
@@ -345,17 +346,9 @@ class GuardedBuffer {
   std::vector<char> bytes_;
 };
 
-// Runs statement and expects TZExcept(kPathTooLongCode, "(MaxLenNamePath)").
-#define EXPECT_PATH_TOO_LONG(statement)                          \
-  do {                                                           \
-    try {                                                        \
-      statement;                                                 \
-      ADD_FAILURE() << #statement " raised nothing";             \
-    } catch (const ::tef::TZExcept& error) {                     \
-      EXPECT_EQ(error.Code(), kPathTooLongCode) << #statement;   \
-      EXPECT_EQ(error.Text(), "(MaxLenNamePath)") << #statement; \
-    }                                                            \
-  } while (false)
+// Expects statement to raise TZExcept(kPathTooLongCode, "(MaxLenNamePath)").
+#define EXPECT_PATH_TOO_LONG(statement) \
+  EXPECT_RAISES_TEXT(statement, ::tef::TZExcept, kPathTooLongCode, "(MaxLenNamePath)")
 
 TEST(FlMergeDirNameTest, FitsExactlyAndRefusesOneMore) {
   GuardedBuffer fits(7);
@@ -442,7 +435,7 @@ TEST_F(FolderUtilsTest, CreatNameLogPutsTheNameInTheLogFolder) {
   }
   ClearAliases();
   std::string out;
-  EXPECT_THROW(CreatNameLog("REPORT.TXT", &out, "", false), ZError);
+  EXPECT_RAISES(CreatNameLog("REPORT.TXT", &out, "", false), ZError, testing::kAnyNumber);
 }
 
 TEST(CreatNameFileTest, ComposesTheParts) {

@@ -12,6 +12,7 @@
 #include "messages/errors.h"
 #include "platform/cp1251.h"
 #include "platform/path.h"
+#include "tests/support/raises.h"
 #include "tests/support/temp_dir.h"
 
 namespace tef {
@@ -80,13 +81,7 @@ TEST_F(FindDirTest, NullNameGivesCurrentFolder) {
 }
 
 TEST_F(FindDirTest, NullBufferRaisesLibraryMessageOne) {
-  try {
-    flFindDir(nullptr, "Target");
-    FAIL() << "no error raised";
-  } catch (const TZExcept& e) {
-    EXPECT_EQ(e.Code(), 0xE4000001u);
-    EXPECT_EQ(e.Text(), "");
-  }
+  EXPECT_RAISES_TEXT(flFindDir(nullptr, "Target"), TZExcept, 0xE4000001u, "");
 }
 
 // Enters a folder below <root>/Long whose program text has exactly `length`
@@ -112,13 +107,8 @@ TEST_F(FindDirTest, CurrentFolderTooLongRaises) {
     EnterFolderOfLength(root_, length);
     char out[kPathBufferSize + 16];
     std::fill(std::begin(out), std::end(out), '\x7F');
-    try {
-      flFindDir(out, "Target");
-      FAIL() << "no error raised at " << length;
-    } catch (const TZExcept& e) {
-      EXPECT_EQ(e.Code(), static_cast<std::uint32_t>(ENAMETOOLONG)) << length;
-      EXPECT_EQ(e.Text(), "(GetCurrentDir)") << length;
-    }
+    EXPECT_RAISES_TEXT(flFindDir(out, "Target"), TZExcept, ENAMETOOLONG, "(GetCurrentDir)")
+        << length;
     for (int i = kPathBufferSize; i < kPathBufferSize + 16; ++i) {
       EXPECT_EQ(out[i], '\x7F') << length;
     }

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
-#include <utility>
 
 #include "messages/errors.h"
 #include "messages/lang.h"
 #include "platform/cp1251.h"
+#include "tests/support/raises.h"
 #include "tests/support/scoped_language.h"
 
 namespace tef {
@@ -24,17 +23,6 @@ class RealNameTest : public ::testing::Test {
 
   const tef::testing::ScopedLanguage language_;
 };
-
-// The ZError raised by f: its number and text.
-std::pair<int, std::string> Raised(const std::function<std::string()>& f) {
-  try {
-    const std::string result = f();
-    ADD_FAILURE() << "no ZError, result \"" << result << "\"";
-  } catch (const ZError& error) {
-    return {error.Number(), error.Text()};
-  }
-  return {};
-}
 
 TEST_F(RealNameTest, ResolvesReferences) {
   struct Case {
@@ -73,18 +61,15 @@ TEST_F(RealNameTest, RefusesEmptyReferencesAndUnknownAliases) {
       {"#a.txt", 7, ""},
   };
   for (const Case& c : cases) {
-    const auto [number, text] = Raised([&] { return GetRealName(c.name); });
-    EXPECT_EQ(number, c.number) << "name \"" << c.name << "\"";
-    EXPECT_EQ(text, c.text) << "name \"" << c.name << "\"";
+    EXPECT_RAISES_TEXT(GetRealName(c.name), ZError, c.number, c.text)
+        << "name \"" << c.name << "\"";
   }
 }
 
 TEST_F(RealNameTest, AliasPath) {
   EXPECT_EQ(GetAliasPath("Cfg"), "C:\\PRODUCT\\CFG\\");
   EXPECT_EQ(GetAliasPath("док"_w), "C:\\PRODUCT\\DOC\\");
-  const auto [number, text] = Raised([] { return GetAliasPath("none"); });
-  EXPECT_EQ(number, 7);
-  EXPECT_EQ(text, "none");
+  EXPECT_RAISES_TEXT(GetAliasPath("none"), ZError, 7, "none");
 }
 
 TEST_F(RealNameTest, RegisteringAgainReplacesThePath) {
@@ -112,7 +97,7 @@ TEST_F(RealNameTest, BilingualPathGivesThePartOfTheTextLanguage) {
 
 TEST_F(RealNameTest, EmptyRegistryKnowsNoAlias) {
   ClearAliases();
-  EXPECT_EQ(Raised([] { return GetRealName("CFG#cfg.tef"); }).first, 7);
+  EXPECT_RAISES(GetRealName("CFG#cfg.tef"), ZError, 7);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "messages/errors.h"
 #include "tests/codec/string_streams.h"
+#include "tests/support/raises.h"
 
 namespace tef {
 namespace {
@@ -51,16 +52,6 @@ std::string MixedData(std::size_t n) {
   }
   data.resize(n);
   return data;
-}
-
-std::string DecodeError(const std::string& stream) {
-  try {
-    Decode(stream);
-  } catch (const ZError& error) {
-    EXPECT_EQ(error.Number(), 0);
-    return error.Text();
-  }
-  return "(no error)";
 }
 
 TEST(LzmaAloneTest, RoundTripsAndStatesTheSizeInTheHeader) {
@@ -124,7 +115,7 @@ TEST(LzmaAloneTest, RefusesDamagedStreamsWithTheirTexts) {
       {"data cut by one byte", good.substr(0, good.size() - 1), kCodecDataError},
       {"header only", good.substr(0, 13), kCodecDataError},
   };
-  for (const auto& c : cases) EXPECT_EQ(DecodeError(c.stream), c.text) << c.name;
+  for (const auto& c : cases) EXPECT_RAISES_TEXT(Decode(c.stream), ZError, 0, c.text) << c.name;
 }
 
 TEST(LzmaAloneTest, SinkErrorsPassThrough) {
@@ -133,18 +124,13 @@ TEST(LzmaAloneTest, SinkErrorsPassThrough) {
     void Write(const char*, std::size_t) override { throw ZError("disk full", 99); }
   } sink;
   StringSource in(Encode(MixedData(1000)));
-  try {
-    DecodeAlone(in, sink, nullptr);
-    FAIL() << "no error";
-  } catch (const ZError& error) {
-    EXPECT_EQ(error.Number(), 99);
-  }
+  EXPECT_RAISES(DecodeAlone(in, sink, nullptr), ZError, 99);
 }
 
 TEST(LzmaAloneTest, EncoderRefusesASourceShorterThanTheSize) {
   StringSource in("abc");
   StringSink out;
-  EXPECT_THROW(EncodeAlone(in, 4, out, nullptr), ZError);
+  EXPECT_RAISES(EncodeAlone(in, 4, out, nullptr), ZError, testing::kAnyNumber);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "codec/copying_source.h"
 #include "messages/errors.h"
 #include "tests/codec/string_streams.h"
+#include "tests/support/raises.h"
 
 namespace tef {
 namespace {
@@ -57,19 +58,11 @@ TEST(WriteBehindTest, TheSinksFailureIsRaisedOnTheCallersThreadAndEndsTheWriting
   WriteBehind behind(sink, 4);
   const std::string block = Bytes(1000, 1);
   int accepted = 0;
-  try {
-    for (; accepted < 100; ++accepted) behind.Write(block.data(), block.size());
-    ADD_FAILURE() << "every write accepted";
-  } catch (const ZError& error) {
-    EXPECT_EQ(error.Text(), "disk full");
-  }
+  EXPECT_RAISES_TEXT(
+      for (; accepted < 100; ++accepted) behind.Write(block.data(), block.size()), ZError,
+      testing::kAnyNumber, "disk full");
   EXPECT_GE(accepted, 3);
-  try {
-    behind.Finish();
-    ADD_FAILURE() << "Finish raised nothing";
-  } catch (const ZError& error) {
-    EXPECT_EQ(error.Text(), "disk full");
-  }
+  EXPECT_RAISES_TEXT(behind.Finish(), ZError, testing::kAnyNumber, "disk full");
   // Nothing was written after the write that failed.
   EXPECT_EQ(sink.writes, 2);
   EXPECT_TRUE(sink.data == block + block);

@@ -10,15 +10,17 @@
 #include <string>
 
 #include "driver/search_installations.h"
-#include "tests/driver/search_test_util.h"
+#include "driver/search_select.h"
+#include "tests/support/modal_answers.h"
 #include "tests/support/recording_presenter.h"
 #include "tests/support/scoped_drives.h"
+#include "tests/support/search_installations.h"
 #include "tests/support/temp_dir.h"
 
 namespace tef {
 namespace {
 
-using testing::ModalWatcher;
+using testing::ModalAnswers;
 using testing::ProgressSpy;
 using testing::TempDir;
 using testing::WriteInstallation;
@@ -48,12 +50,13 @@ TEST(SearchScreenshotTest, SaveBothWindows) {
     QMetaObject::invokeMethod(progress->Timer1, "timeout");
     Save(progress, shots, "search_progress");
   });
-  ModalWatcher watcher([&](TFormSelectEXE* select) {
+  ModalAnswers answers;
+  answers.Next<TFormSelectEXE>([&](TFormSelectEXE* select) {
     Save(select, shots, "search_select");
     select->SpeedButton2->click();
   });
   EXPECT_EQ(SearchInstallations(nullptr), "");
-  EXPECT_TRUE(watcher.Saw("FormSelectEXE"));
+  EXPECT_TRUE(answers.Saw("FormSelectEXE"));
 }
 
 }  // namespace

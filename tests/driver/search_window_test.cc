@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <optional>
 #include <string>
@@ -16,9 +17,10 @@
 #include "driver/search_select.h"
 #include "messages/creat_msg.h"
 #include "platform/cp1251.h"
-#include "tests/driver/search_test_util.h"
+#include "tests/support/modal_answers.h"
 #include "tests/support/recording_presenter.h"
 #include "tests/support/scoped_drives.h"
+#include "tests/support/search_installations.h"
 #include "tests/support/temp_dir.h"
 #include "ui/qt_text.h"
 #include "ui/tz_label.h"
@@ -27,7 +29,7 @@ namespace tef {
 namespace {
 
 using testing::InstallationSpec;
-using testing::ModalWatcher;
+using testing::ModalAnswers;
 using testing::ProgressSpy;
 using testing::RecordingPresenter;
 using testing::ScopedDrives;
@@ -35,6 +37,9 @@ using testing::TempDir;
 using testing::WriteInstallation;
 
 constexpr char kSelect[] = "FormSelectEXE";
+
+// The answer of a person who does not want to choose.
+void PressCancel(TFormSelectEXE* select) { select->SpeedButton2->click(); }
 
 class SearchWindowTest : public ::testing::Test {
  protected:
@@ -66,11 +71,12 @@ class SearchWindowTest : public ::testing::Test {
 TEST_F(SearchWindowTest, OneInstallationIsTakenWithoutTheChoice) {
   UseDrives({{'C', "fixed"}});
   WriteInstallation(dir_, "c/Prog/TEF5");
-  ModalWatcher watcher;
+  ModalAnswers answers;
+  answers.Next<TFormSelectEXE>(PressCancel);
   ProgressSpy spy;
   EXPECT_EQ(SearchInstallations(nullptr), "C:\\Prog\\TEF5");
   EXPECT_EQ(spy.captions().size(), 1u);
-  EXPECT_FALSE(watcher.Saw(kSelect));
+  EXPECT_FALSE(answers.Saw(kSelect));
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -81,7 +87,8 @@ TEST_F(SearchWindowTest, TwoAreListedInTheOrderFoundWithTheFirstSelected) {
   for (int pick : {0, 1}) {
     std::vector<std::string> items;
     int checked = -1;
-    ModalWatcher watcher([&](TFormSelectEXE* select) {
+    ModalAnswers answers;
+    answers.Next<TFormSelectEXE>([&](TFormSelectEXE* select) {
       for (QRadioButton* item : select->RadioGroup1->findChildren<QRadioButton*>()) {
         if (item->isChecked()) checked = static_cast<int>(items.size());
         items.push_back(ui::FromQt(item->text()));
@@ -93,7 +100,7 @@ TEST_F(SearchWindowTest, TwoAreListedInTheOrderFoundWithTheFirstSelected) {
     EXPECT_EQ(items, (std::vector<std::string>{"C:\\First", "D:\\Second"}));
     EXPECT_EQ(checked, 0);
     EXPECT_EQ(chosen, items.at(static_cast<std::size_t>(pick))) << "pick " << pick;
-    EXPECT_TRUE(watcher.Saw(kSelect));
+    EXPECT_TRUE(answers.Saw(kSelect));
   }
   EXPECT_TRUE(Messages().empty());
 }
@@ -102,9 +109,10 @@ TEST_F(SearchWindowTest, RefusingTheChoiceGivesNothing) {
   UseDrives({{'C', "fixed"}});
   WriteInstallation(dir_, "c/One");
   WriteInstallation(dir_, "c/Two");
-  ModalWatcher watcher;  // presses "Отмена" in the choice window
+  ModalAnswers answers;
+  answers.Next<TFormSelectEXE>(PressCancel);
   EXPECT_EQ(SearchInstallations(nullptr), "");
-  EXPECT_TRUE(watcher.Saw(kSelect));
+  EXPECT_TRUE(answers.Saw(kSelect));
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -125,11 +133,12 @@ TEST_F(SearchWindowTest, OffersOnlyValidInstallationsOfRealFixedDrives) {
   drives_.reset();
   drives_.emplace("C=fixed:" + dir_.host("c") + ";D=removable:" + dir_.host("d") +
                   ";S=subst:" + dir_.host("s"));
-  ModalWatcher watcher;
+  ModalAnswers answers;
+  answers.Next<TFormSelectEXE>(PressCancel);
   ProgressSpy spy;
   EXPECT_EQ(SearchInstallations(nullptr), "C:\\Good\\Prog");
   EXPECT_EQ(spy.captions(), std::vector<std::string>{"Поиск ТЭФ на C:\\"_w});
-  EXPECT_FALSE(watcher.Saw(kSelect));
+  EXPECT_FALSE(answers.Saw(kSelect));
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -152,21 +161,23 @@ TEST_F(SearchWindowTest, CancelDuringTheFirstDriveEndsWithoutAMessage) {
   UseDrives({{'C', "fixed"}, {'D', "fixed"}});
   WriteInstallation(dir_, "c/Prog");
   WriteInstallation(dir_, "d/Prog");
-  ModalWatcher watcher;
+  ModalAnswers answers;
+  answers.Next<TFormSelectEXE>(PressCancel);
   ProgressSpy spy(/*cancel_first=*/true);
   EXPECT_EQ(SearchInstallations(nullptr), "");
   EXPECT_EQ(spy.captions().size(), 1u);  // drive D was never walked
-  EXPECT_FALSE(watcher.Saw(kSelect));
+  EXPECT_FALSE(answers.Saw(kSelect));
   EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(SearchWindowTest, NoCandidateShowsMessage607) {
   UseDrives({{'C', "fixed"}});
   WriteInstallation(dir_, "c/Updated", {.edition = "5-2.9.2"});
-  ModalWatcher watcher;
+  ModalAnswers answers;
+  answers.Next<TFormSelectEXE>(PressCancel);
   EXPECT_EQ(SearchInstallations(nullptr), "");
   EXPECT_EQ(Messages(), NothingFound());
-  EXPECT_FALSE(watcher.Saw(kSelect));
+  EXPECT_FALSE(answers.Saw(kSelect));
 }
 
 TEST_F(SearchWindowTest, NoFixedDriveIsASearchThatFoundNothing) {
@@ -223,7 +234,8 @@ TEST(SearchSelectTest, GroupIsAsTallAsItsItems) {
     std::vector<std::string> candidates;
     for (int i = 0; i < count; ++i) candidates.push_back("C:\\Prog" + std::to_string(i));
     std::string result = "untouched";
-    ModalWatcher watcher([&](TFormSelectEXE* shown) {
+    ModalAnswers answers;
+    answers.Next<TFormSelectEXE>([&](TFormSelectEXE* shown) {
       const int line = QFontMetrics(shown->font()).height() + 2;
       EXPECT_EQ(shown->RadioGroup1->height(), count * line + 32) << count;
       EXPECT_EQ(shown->width(), 492) << count;

@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/driver/search_test_util.h"
 #include "tests/driver_e2e/update_fixture.h"
+#include "tests/support/search_installations.h"
 
 namespace tef::testing {
 namespace {
 
 using walk::Click;
-using walk::ScreenScript;
 
 class SearchFlowTest : public UpdateFixture {};
 
@@ -21,10 +20,10 @@ TEST_F(SearchFlowTest, FoundFolderLandsInTheEditBoxAndIsUpdated) {
   MakeInstallation("5-2.9.1", 0);
   const std::string package = BuildPackage();
   QString found;
-  ScreenScript script;
-  script.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); })
-      .Then("fUpg", [](QWidget& w) { Click(w, "bAuto"); })
-      .Then("fUpg", [&](QWidget& w) {
+  ModalAnswers script;
+  script.Next("LcDg", [](QWidget& w) { Click(w, "KYes"); })
+      .Next("fUpg", [](QWidget& w) { Click(w, "bAuto"); })
+      .Next("fUpg", [&](QWidget& w) {
         found = w.findChild<QLineEdit*>("EdP")->text();
         Click(w, "uYes");
       });
@@ -38,8 +37,8 @@ TEST_F(SearchFlowTest, FoundFolderLandsInTheEditBoxAndIsUpdated) {
 TEST_F(SearchFlowTest, NothingFoundShows607AndEndsTheProgram) {
   MakeInstallation("5-2.9.2", 0);
   const std::string package = BuildPackage();
-  ScreenScript script;
-  script.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); }).Then("fUpg", [](QWidget& w) {
+  ModalAnswers script;
+  script.Next("LcDg", [](QWidget& w) { Click(w, "KYes"); }).Next("fUpg", [](QWidget& w) {
     Click(w, "bAuto");
   });
   RunFlow(script, package);
@@ -53,8 +52,8 @@ TEST_F(SearchFlowTest, CancelDuringTheFirstDriveEndsTheProgramWithoutAMessage) {
   MakeInstallation("5-2.9.0", 0);
   const std::string package = BuildPackage();
   ProgressSpy spy(/*cancel_first=*/true);
-  ScreenScript script;
-  script.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); }).Then("fUpg", [](QWidget& w) {
+  ModalAnswers script;
+  script.Next("LcDg", [](QWidget& w) { Click(w, "KYes"); }).Next("fUpg", [](QWidget& w) {
     Click(w, "bAuto");
   });
   RunFlow(script, package);

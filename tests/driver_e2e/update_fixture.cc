@@ -28,20 +28,19 @@ class ShowCounter : public QObject {
 
 }  // namespace
 
-void UpdateFixture::RunFlow(walk::ScreenScript& script, const std::string& package) {
+void UpdateFixture::RunFlow(ModalAnswers& script, const std::string& package) {
   ShowCounter counter(&main_windows_shown_);
   qApp->installEventFilter(&counter);
   {
     TLcDg dialog(package);
     dialog.show();
-    script.Start();
     QApplication::exec();
   }
   qApp->removeEventFilter(&counter);
   EXPECT_TRUE(script.Finished()) << "stopped before " << script.Pending().toStdString();
 }
 
-walk::ScreenScript::Action UpdateFixture::RecordErrorReport() {
+ModalAnswers::Action UpdateFixture::RecordErrorReport() {
   return [this](QWidget& window) {
     if (auto* box = qobject_cast<QMessageBox*>(&window)) {
       error_reports_.push_back(box->text().toStdString());
@@ -50,8 +49,7 @@ walk::ScreenScript::Action UpdateFixture::RecordErrorReport() {
   };
 }
 
-walk::ScreenScript::Action UpdateFixture::TypeAndClick(const std::string& folder,
-                                                       const char* button) {
+ModalAnswers::Action UpdateFixture::TypeAndClick(const std::string& folder, const char* button) {
   return [folder, button](QWidget& window) {
     window.findChild<QLineEdit*>("EdP")->setText(QString::fromStdString(folder));
     walk::Click(window, button);

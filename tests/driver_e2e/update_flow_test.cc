@@ -8,23 +8,22 @@
 #include "driver/application.h"
 #include "driver/licence_dialog.h"
 #include "platform/cp1251.h"
-#include "tests/support/package_fixture.h"
 #include "tests/driver_e2e/update_fixture.h"
+#include "tests/support/package_fixture.h"
 
 namespace tef::testing {
 namespace {
 
 namespace fs = std::filesystem;
 using walk::Click;
-using walk::ScreenScript;
 
 class UpdateFlowTest : public UpdateFixture {};
 
 TEST_F(UpdateFlowTest, RefusingTheLicenceTouchesNoDisk) {
   MakeInstallation("5-2.9.0", 0);
   const std::string package = BuildPackage();
-  ScreenScript script;
-  script.Then("LcDg", [](QWidget& w) { Click(w, "KNo"); });
+  ModalAnswers script;
+  script.Next("LcDg", [](QWidget& w) { Click(w, "KNo"); });
   RunFlow(script, package);
   EXPECT_EQ(main_windows_shown_, 0);
   EXPECT_FALSE(ScratchExists());
@@ -38,8 +37,8 @@ TEST_F(UpdateFlowTest, WrongChecksumEndsWith605AndNoMainWindow) {
   std::string bytes = dir_.ReadFile("package");
   bytes.back() ^= 1;
   dir_.WriteFile("package", bytes);
-  ScreenScript script;
-  script.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); });
+  ModalAnswers script;
+  script.Next("LcDg", [](QWidget& w) { Click(w, "KYes"); });
   RunFlow(script, dir_.host("package"));
   EXPECT_EQ(Messages(), std::vector<std::string>{Composed(605)});
   EXPECT_EQ(main_windows_shown_, 0);
@@ -51,15 +50,15 @@ TEST_F(UpdateFlowTest, ProgramRunDeletesZzzzzAtExitAndEndsWithZero) {
   MakeInstallation("5-2.9.0", 0);
   const std::string package = BuildPackage();
   dir_.WriteFile("c/zz.zzz", "scratch of the product");
-  ScreenScript script;
-  script.Then("LcDg", [](QWidget& w) { Click(w, "KNo"); });
-  EXPECT_EQ(RunUpdateProgram(package, [&](TLcDg&) { script.Start(); }), 0);
+  ModalAnswers script;
+  script.Next("LcDg", [](QWidget& w) { Click(w, "KNo"); });
+  EXPECT_EQ(RunUpdateProgram(package), 0);
   EXPECT_TRUE(script.Finished());
   EXPECT_FALSE(fs::exists(dir_.host("c/zz.zzz")));
   // Its absence is no error either.
-  ScreenScript again;
-  again.Then("LcDg", [](QWidget& w) { Click(w, "KNo"); });
-  EXPECT_EQ(RunUpdateProgram(package, [&](TLcDg&) { again.Start(); }), 0);
+  ModalAnswers again;
+  again.Next("LcDg", [](QWidget& w) { Click(w, "KNo"); });
+  EXPECT_EQ(RunUpdateProgram(package), 0);
 }
 
 struct WholeUpdateCase {
@@ -77,8 +76,8 @@ TEST_P(WholeUpdateTest, GivesExactlyTheExpectedInstallation) {
   std::string typed = c.typed;
   if (typed == "%") typed = dir_.host("c/inst");
   const std::string package = BuildPackage();
-  ScreenScript script;
-  script.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); }).Then("fUpg", [&](QWidget& w) {
+  ModalAnswers script;
+  script.Next("LcDg", [](QWidget& w) { Click(w, "KYes"); }).Next("fUpg", [&](QWidget& w) {
     EXPECT_TRUE(w.findChild<QLineEdit*>("EdP")->text().isEmpty());
     TypeAndClick(typed, "uYes")(w);
   });
@@ -99,11 +98,11 @@ TEST_F(UpdateFlowTest, SecondRunOnTheUpdatedFolderFailsWith600AndStaysOpen) {
   MakeInstallation("5-2.9.0", 0);
   const std::string package = BuildPackage();
   for (int run = 0; run < 2; ++run) {
-    ScreenScript script;
-    script.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); })
-        .Then("fUpg", TypeAndClick("C:\\inst", "uYes"));
+    ModalAnswers script;
+    script.Next("LcDg", [](QWidget& w) { Click(w, "KYes"); })
+        .Next("fUpg", TypeAndClick("C:\\inst", "uYes"));
     if (run == 1) {
-      script.Then("fUpg", [](QWidget& w) {
+      script.Next("fUpg", [](QWidget& w) {
         EXPECT_EQ(w.findChild<QLineEdit*>("EdP")->text(), QStringLiteral("C:\\inst"));
         Click(w, "uNo");
       });
@@ -120,18 +119,18 @@ TEST_F(UpdateFlowTest, FolderDialogCancelledEmptiesTheEditBoxAndChosenFolderFill
   const std::string package = BuildPackage();
   QString after_cancel = "unset";
   QString after_choice;
-  ScreenScript script;
-  script.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); })
-      .Then("fUpg", TypeAndClick("C:\\somewhere", "bSel"))
-      .Then("SelPath", [](QWidget& w) { Click(w, "KNo"); })
-      .Then("fUpg",
+  ModalAnswers script;
+  script.Next("LcDg", [](QWidget& w) { Click(w, "KYes"); })
+      .Next("fUpg", TypeAndClick("C:\\somewhere", "bSel"))
+      .Next("SelPath", [](QWidget& w) { Click(w, "KNo"); })
+      .Next("fUpg",
             [&](QWidget& w) {
               after_cancel = w.findChild<QLineEdit*>("EdP")->text();
               Click(w, "bSel");
             })
-      .Then("SelPath", [](QWidget& w) { walk::DoubleClickItem(w, "DLB", "inst"); })
-      .Then("SelPath", [](QWidget& w) { Click(w, "KYes"); })
-      .Then("fUpg", [&](QWidget& w) {
+      .Next("SelPath", [](QWidget& w) { walk::DoubleClickItem(w, "DLB", "inst"); })
+      .Next("SelPath", [](QWidget& w) { Click(w, "KYes"); })
+      .Next("fUpg", [&](QWidget& w) {
         after_choice = w.findChild<QLineEdit*>("EdP")->text();
         Click(w, "uNo");
       });
@@ -146,11 +145,11 @@ TEST_F(UpdateFlowTest, MissingReferenceFolderStopsBefore1600AndTheRunAfterItIsMa
   MakeInstallation("5-2.9.1", 0);
   fs::remove(dir_.host("c/inst/Ukr/Etalon"));
   const std::string package = BuildPackage();
-  ScreenScript script;
-  script.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); })
-      .Then("fUpg", TypeAndClick("C:\\inst", "uYes"))
-      .Then("ErrorReport", RecordErrorReport())
-      .Then("fUpg", [](QWidget& w) { Click(w, "uNo"); });
+  ModalAnswers script;
+  script.Next("LcDg", [](QWidget& w) { Click(w, "KYes"); })
+      .Next("fUpg", TypeAndClick("C:\\inst", "uYes"))
+      .Next("ErrorReport", RecordErrorReport())
+      .Next("fUpg", [](QWidget& w) { Click(w, "uNo"); });
   RunFlow(script, package);
   EXPECT_TRUE(presenter_.shown().empty());
   ASSERT_EQ(error_reports_.size(), 1u);
@@ -165,9 +164,9 @@ TEST_F(UpdateFlowTest, MissingReferenceFolderStopsBefore1600AndTheRunAfterItIsMa
   EXPECT_FALSE(ScratchExists());
 
   fs::create_directory(dir_.host("c/inst/Ukr/Etalon"));
-  ScreenScript again;
-  again.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); })
-      .Then("fUpg", TypeAndClick("C:\\inst", "uYes"));
+  ModalAnswers again;
+  again.Next("LcDg", [](QWidget& w) { Click(w, "KYes"); })
+      .Next("fUpg", TypeAndClick("C:\\inst", "uYes"));
   RunFlow(again, package);
   EXPECT_EQ(Messages(), std::vector<std::string>{Composed(1600)});
   EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.1", 0));
@@ -177,11 +176,11 @@ TEST_F(UpdateFlowTest, HostileArchiveNameIsRefusedBeforeAnythingIsWritten) {
   MakeInstallation("5-2.9.0", 0);
   const std::string package =
       CraftedPackage({{1, "EXE", "tef.exe", "new program"}, {3, "..", "escaped.txt", "outside"}});
-  ScreenScript script;
-  script.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); })
-      .Then("fUpg", TypeAndClick("C:\\inst", "uYes"))
-      .Then("ErrorReport", RecordErrorReport())
-      .Then("fUpg", [](QWidget& w) { Click(w, "uNo"); });
+  ModalAnswers script;
+  script.Next("LcDg", [](QWidget& w) { Click(w, "KYes"); })
+      .Next("fUpg", TypeAndClick("C:\\inst", "uYes"))
+      .Next("ErrorReport", RecordErrorReport())
+      .Next("fUpg", [](QWidget& w) { Click(w, "uNo"); });
   RunFlow(script, package);
   ASSERT_EQ(error_reports_.size(), 1u);
   EXPECT_NE(error_reports_[0].find("недопустимое имя"), std::string::npos) << error_reports_[0];
@@ -211,22 +210,22 @@ TEST_F(UpdateFlowTest, UpdateInterruptedByAFullDiskLeavesFilesWholeAndCompletesW
   const Tree expected = ExpectedInstallation("5-2.9.0", 0);
   std::optional<FileSizeLimit> limit;
   Tree interrupted;
-  ScreenScript script;
-  script.Then("LcDg", [](QWidget& w) { Click(w, "KYes"); })
-      .Then("fUpg",
+  ModalAnswers script;
+  script.Next("LcDg", [](QWidget& w) { Click(w, "KYes"); })
+      .Next("fUpg",
             [&](QWidget& w) {
               // The archive is decoded by now; only the update meets the limit
               // (the 30000-byte library file is past it).
               limit.emplace(20000);
               TypeAndClick("C:\\inst", "uYes")(w);
             })
-      .Then("ErrorReport",
+      .Next("ErrorReport",
             [&](QWidget& w) {
               limit.reset();
               interrupted = Installation();
               RecordErrorReport()(w);
             })
-      .Then("fUpg", TypeAndClick("C:\\inst", "uYes"));
+      .Next("fUpg", TypeAndClick("C:\\inst", "uYes"));
   RunFlow(script, package);
 
   ASSERT_EQ(error_reports_.size(), 1u);

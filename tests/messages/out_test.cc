@@ -7,10 +7,12 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/cp1251.h"
 #include "platform/error.h"
+#include "tests/support/raises.h"
 #include "tests/support/recording_presenter.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,18 +23,17 @@ using testing::RecordingPresenter;
 
 const std::string kMissing99 = "Ошибка. Текст сообщения №99 отсутствует в ресурсах программы"_w;
 
-// Runs f, which must raise ZError with the number; returns the error's text.
-std::string RaisedZErrorText(const std::function<void()>& f, int number) {
-  try {
-    f();
-  } catch (const ZError& error) {
-    EXPECT_EQ(error.Number(), number);
-    EXPECT_EQ(error.HelpContext(), number);
-    EXPECT_EQ(error.Message(), error.Text());
-    return error.Text();
+// Success when f raises ZError of number and text whose help context is that
+// number and whose message is that text.
+::testing::AssertionResult RaisesWithHelp(const std::function<void()>& f, int number,
+                                          const std::string& text) {
+  std::optional<ZError> raised;
+  ::testing::AssertionResult result = testing::Raises<ZError>(f, number, text, &raised);
+  if (result && (raised->HelpContext() != number || raised->Message() != text)) {
+    return ::testing::AssertionFailure() << "help context " << raised->HelpContext()
+                                         << ", message \"" << raised->Message() << "\"";
   }
-  ADD_FAILURE() << "no ZError raised";
-  return {};
+  return result;
 }
 
 TEST(OutTest, ErrorsAndWarningsUseTheirRange) {
@@ -125,23 +126,23 @@ TEST(OutTest, MRestNoReportsAnswerAndBox) {
 }
 
 TEST(OutTest, SetErrorRaises) {
-  EXPECT_EQ(RaisedZErrorText([] { SetError("name", 17); }, 17), "name");
+  EXPECT_TRUE(RaisesWithHelp([] { SetError("name", 17); }, 17, "name"));
 }
 
 TEST(OutTest, OutSystemErrorDescribesTheLastError) {
   const std::string text5 = platform::SystemErrorText(5);
   ASSERT_FALSE(text5.empty());
   platform::SetLastError(5);
-  EXPECT_EQ(RaisedZErrorText([] { OutSystemError(""); }, 99), text5 + "[Win=00000005]");
+  EXPECT_TRUE(RaisesWithHelp([] { OutSystemError(""); }, 99, text5 + "[Win=00000005]"));
   platform::SetLastError(5);
-  EXPECT_EQ(RaisedZErrorText([] { OutSystemError("C:\\X"); }, 99),
-            "C:\\X#(" + text5 + "[Win=00000005])");
+  EXPECT_TRUE(
+      RaisesWithHelp([] { OutSystemError("C:\\X"); }, 99, "C:\\X#(" + text5 + "[Win=00000005])"));
   platform::SetLastError(0x2A);
-  EXPECT_EQ(RaisedZErrorText([] { OutSystemError(""); }, 99),
-            platform::SystemErrorText(0x2A) + "[Win=0000002A]");
+  EXPECT_TRUE(RaisesWithHelp([] { OutSystemError(""); }, 99,
+                             platform::SystemErrorText(0x2A) + "[Win=0000002A]"));
   platform::SetLastError(0);
-  EXPECT_EQ(RaisedZErrorText([] { OutSystemError(""); }, 99),
-            platform::SystemErrorText(0) + "[Win=00000000]");
+  EXPECT_TRUE(RaisesWithHelp([] { OutSystemError(""); }, 99,
+                             platform::SystemErrorText(0) + "[Win=00000000]"));
 }
 
 TEST(OutTest, OutUnDefErrorShowsTheLastErrorWhenThereIsOne) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/file.h"
-#include "tests/support/failing_file_system.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/support/planted_link.h"
 #include "tests/support/scoped_drives.h"
 #include "tests/support/temp_dir.h"
@@ -14,10 +14,11 @@
 namespace tef::platform {
 namespace {
 
-using tef::testing::FailingFileSystem;
+using tef::testing::FaultFileSystem;
 using tef::testing::HoldsStagingFile;
 using tef::testing::PlantedLink;
 using tef::testing::ScopedDrives;
+using tef::testing::ScopedFileSystem;
 using tef::testing::TempDir;
 
 class CopyPublishesTest : public ::testing::Test {
@@ -42,8 +43,10 @@ TEST_F(CopyPublishesTest, ALinkAtTheTargetIsReplacedNotWrittenThrough) {
 }
 
 TEST_F(CopyPublishesTest, ACopyThatCannotBeMadeDurableLeavesTheTarget) {
-  for (const auto failing : {FailingFileSystem::Call::kSync, FailingFileSystem::Call::kClose}) {
-    const FailingFileSystem file_system(failing);
+  for (const auto fail : {&FaultFileSystem::FailSync, &FaultFileSystem::FailClose}) {
+    FaultFileSystem file_system;
+    (file_system.*fail)("");
+    const ScopedFileSystem installed(file_system);
     errno = 0;
     EXPECT_FALSE(CopyFile("C:\\Data\\Source.txt", "C:\\Data\\Target.txt", false));
     EXPECT_EQ(errno, EIO);

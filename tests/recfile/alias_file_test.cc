@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/recfile/alias_test_util.h"
+#include "tests/support/raises.h"
 
 namespace tef {
 namespace {
@@ -17,7 +18,7 @@ using ::tef::testing::AliasBody;
 using ::tef::testing::AliasEnd;
 using ::tef::testing::AliasFileBytes;
 using ::tef::testing::AliasRecord;
-using ::tef::testing::RaisesTZExcept;
+using ::tef::testing::Raises;
 
 // Reads bytes from a heap block of exactly their size, so that a read past
 // the end is one the address sanitizer sees.
@@ -79,7 +80,7 @@ TEST(AliasFileTest, RefusesEmptyAndDamagedFiles) {
       {"length one too long", longer_body, kAliasDamagedCode},
   };
   for (const RefusedFile& c : cases) {
-    EXPECT_TRUE(RaisesTZExcept([&] { Read(c.bytes); }, c.code, "als"))
+    EXPECT_TRUE(Raises<TZExcept>([&] { Read(c.bytes); }, c.code, "als"))
         << c.what << ": " << Hex(c.bytes);
   }
 }
@@ -87,7 +88,7 @@ TEST(AliasFileTest, RefusesEmptyAndDamagedFiles) {
 TEST(AliasFileTest, EveryCutOfAGoodFileIsDamaged) {
   const std::string good = AliasFileBytes({AliasBody("CFG", "C:\\P"), "NOPATH"});
   for (std::size_t size = 1; size < good.size(); ++size) {
-    EXPECT_TRUE(RaisesTZExcept([&] { Read(good.substr(0, size)); }, kAliasDamagedCode, "als"))
+    EXPECT_TRUE(Raises<TZExcept>([&] { Read(good.substr(0, size)); }, kAliasDamagedCode, "als"))
         << "size " << size;
   }
 }

@@ -15,6 +15,7 @@
 #include "recfile/alias_file.h"
 #include "tests/recfile/alias_test_util.h"
 #include "tests/recfile/plainfile_test_util.h"
+#include "tests/support/raises.h"
 #include "tests/support/temp_dir.h"
 
 namespace tef {
@@ -24,7 +25,7 @@ using namespace tef::literals;
 using ::tef::testing::AliasBody;
 using ::tef::testing::AliasFileBytes;
 using ::tef::testing::ProgramName;
-using ::tef::testing::RaisesTZExcept;
+using ::tef::testing::Raises;
 using ::tef::testing::TempDir;
 
 S_DW32 Packed(std::uint16_t len, std::uint16_t flag) {
@@ -171,11 +172,11 @@ TEST_F(AliasTableTest, ResultsLongerThanAPathAreRefused) {
   TAlias table(WriteAliases({AliasBody("DEEP", "C:\\" + std::string(kMaxPath - 3, 'D'))}));
   char out[kPathBufferSize] = "untouched";
   EXPECT_EQ(table.GetPath(out, "deep#", 0), kMaxPath);
-  EXPECT_TRUE(RaisesTZExcept([&] { table.GetPath(out, "deep#", Packed(0, 1)); }, kPathTooLongCode,
-                             "(MaxLenNamePath)"));
+  EXPECT_TRUE(Raises<TZExcept>([&] { table.GetPath(out, "deep#", Packed(0, 1)); }, kPathTooLongCode,
+                               "(MaxLenNamePath)"));
   out[0] = 'x';
-  EXPECT_TRUE(RaisesTZExcept([&] { table.GetName(out, "deep#f", 0); }, kPathTooLongCode,
-                             "(MaxLenNamePath)"));
+  EXPECT_TRUE(Raises<TZExcept>([&] { table.GetName(out, "deep#f", 0); }, kPathTooLongCode,
+                               "(MaxLenNamePath)"));
   EXPECT_EQ(out[0], '\0') << "nothing written";
 }
 
@@ -252,9 +253,9 @@ TEST_F(AliasTableTest, EmptyOrDamagedFilesRaiseWithTheFileName) {
   for (const auto& c : cases) {
     dir_.WriteFile("bad.als", c.bytes);
     const std::string name = ProgramName(dir_, "bad.als");
-    EXPECT_TRUE(RaisesTZExcept([&] { TAlias table(name); }, c.code, name.c_str())) << c.what;
+    EXPECT_TRUE(Raises<TZExcept>([&] { TAlias table(name); }, c.code, name.c_str())) << c.what;
     // A failed reload keeps the table in use.
-    EXPECT_TRUE(RaisesTZExcept([&] { Table().CreateArrAlias(name); }, c.code, name.c_str()))
+    EXPECT_TRUE(Raises<TZExcept>([&] { Table().CreateArrAlias(name); }, c.code, name.c_str()))
         << c.what;
     EXPECT_EQ(Table().GetPath("cfg#"), "C:\\PRODUCT\\CFG\\") << c.what;
   }
@@ -265,7 +266,7 @@ TEST_F(AliasTableTest, FileNamesLongerThanTheBufferAreRefused) {
   const std::string fits = folder + std::string(kMaxPath - 1 - folder.size(), 'n');
   EXPECT_EQ(TAlias(fits).GCount(), 0);
   EXPECT_TRUE(
-      RaisesTZExcept([&] { TAlias table(fits + "n"); }, kPathTooLongCode, "(MaxLenNamePath)"));
+      Raises<TZExcept>([&] { TAlias table(fits + "n"); }, kPathTooLongCode, "(MaxLenNamePath)"));
 }
 
 // The standard table: the CFG folder found upward from the current folder.
@@ -327,7 +328,7 @@ TEST_F(StandardAliasTest, NoConfigurationFolderGivesAnEmptyTable) {
 
 TEST_F(StandardAliasTest, DamagedStandardFileRaisesAndIsNotCounted) {
   dir_.WriteFile("Cfg/file_TEF.als", "ALS1");
-  EXPECT_TRUE(RaisesTZExcept([] { TAlias table; }, kAliasDamagedCode, nullptr));
+  EXPECT_TRUE(Raises<TZExcept>([] { TAlias table; }, kAliasDamagedCode));
   WriteStandard("C:\\FIXED");
   TAlias table;  // nothing alive shares a table: the fixed file is read
   EXPECT_EQ(table.GetPath("base#"), "C:\\FIXED\\");

@@ -43,22 +43,6 @@ inline std::string AliasFileBytes(const std::vector<std::string>& bodies) {
   return file + AliasEnd();
 }
 
-// Success when f raises TZExcept with code and, unless text is null, that
-// text.
-template <typename F>
-::testing::AssertionResult RaisesTZExcept(F&& f, std::uint32_t code, const char* text) {
-  try {
-    f();
-  } catch (const TZExcept& error) {
-    if (error.Code() == code && (text == nullptr || error.Text() == text)) {
-      return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << "raised code " << std::hex << error.Code() << " text \"" << error.Text() << '"';
-  }
-  return ::testing::AssertionFailure() << "raised nothing";
-}
-
 }  // namespace tef::testing
 
 #endif  // TEF_TESTS_RECFILE_ALIAS_TEST_UTIL_H_

@@ -11,13 +11,14 @@
 #include "base/folder_utils.h"
 #include "tests/recfile/alias_test_util.h"
 #include "tests/recfile/plainfile_test_util.h"
+#include "tests/support/raises.h"
 #include "tests/support/temp_dir.h"
 
 namespace tef {
 namespace {
 
 using ::tef::testing::ProgramName;
-using ::tef::testing::RaisesTZExcept;
+using ::tef::testing::Raises;
 using ::tef::testing::TempDir;
 
 constexpr std::uint16_t kNameSet = TMCfg::kNameSet;
@@ -192,8 +193,8 @@ TEST_F(MCfgTest, OverlongFileNameIsRefused) {
   cfg.SPathName(fits.c_str());
   EXPECT_EQ(std::string(cfg.GPathName()), fits);
   const std::string longer = fits + "n";
-  EXPECT_TRUE(
-      RaisesTZExcept([&] { cfg.SPathName(longer.c_str()); }, kPathTooLongCode, "(MaxLenNamePath)"));
+  EXPECT_TRUE(Raises<TZExcept>([&] { cfg.SPathName(longer.c_str()); }, kPathTooLongCode,
+                               "(MaxLenNamePath)"));
   EXPECT_EQ(std::string(cfg.GPathName()), fits) << "the name set before stays";
   cfg.SPathName(nullptr);
 

@@ -10,6 +10,7 @@
 #include "messages/presenter.h"
 #include "recfile/flbase.h"
 #include "tests/recfile/plainfile_test_util.h"
+#include "tests/support/raises.h"
 #include "tests/support/recording_presenter.h"
 #include "tests/support/temp_dir.h"
 
@@ -271,21 +272,10 @@ TEST_F(FlBaseTest, ThrowModeRaisesWithTheCodeAndName) {
   TSFile file;
   file.SIsThrow(true);
   const std::string name = Name("missing.dat");
-  try {
-    file.Open(name, EFileMode::kRead);
-    ADD_FAILURE() << "no TZExcept";
-  } catch (const TZExcept& error) {
-    EXPECT_EQ(error.Code(), Own(kFlNotFound));
-    EXPECT_EQ(error.Text(), name);
-  }
+  EXPECT_RAISES_TEXT(file.Open(name, EFileMode::kRead), TZExcept, Own(kFlNotFound), name);
   EXPECT_TRUE(file.GIsErr());
 
-  try {
-    file.SFMode(static_cast<EFileMode>(7));
-    ADD_FAILURE() << "no TZExcept";
-  } catch (const TZExcept& error) {
-    EXPECT_EQ(error.Code(), Own(kFlBadMode));
-  }
+  EXPECT_RAISES(file.SFMode(static_cast<EFileMode>(7)), TZExcept, Own(kFlBadMode));
 }
 
 TEST_F(FlBaseTest, ReopeningAnOpenObjectClearsThrowMode) {

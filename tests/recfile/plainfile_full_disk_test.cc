@@ -6,12 +6,14 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "messages/errors.h"
 #include "recfile/flbase.h"
 #include "recfile/sfile.h"
 #include "tests/recfile/plainfile_test_util.h"
+#include "tests/support/raises.h"
 #include "tests/support/temp_dir.h"
 
 namespace tef {
@@ -32,14 +34,15 @@ void LimitFileSize() {
 void WriteSFilePastTheLimit(const std::string& name) {
   LimitFileSize();
   const std::string block(10000, 'x');
-  try {
-    SFile file(name, ZFileMode::kReplace);
-    for (int i = 0; i < 10; ++i) file.SWrite(block.data(), static_cast<int>(block.size()));
-  } catch (const ZError& error) {
-    std::_Exit(
-        error.Number() == 99 && error.Text().find("[Win=0000001B]") != std::string::npos ? 0 : 1);
-  }
-  std::_Exit(2);
+  std::optional<ZError> error;
+  const bool system_error = static_cast<bool>(testing::Raises<ZError>(
+      [&] {
+        SFile file(name, ZFileMode::kReplace);
+        for (int i = 0; i < 10; ++i) file.SWrite(block.data(), static_cast<int>(block.size()));
+      },
+      99, std::nullopt, &error));
+  if (!error) std::_Exit(2);
+  std::_Exit(system_error && error->Text().find("[Win=0000001B]") != std::string::npos ? 0 : 1);
 }
 
 // Exits 0 when a write past the limit returned 0 and recorded EFBIG.

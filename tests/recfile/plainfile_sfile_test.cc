@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "messages/presenter.h"
 #include "recfile/sfile.h"
 #include "tests/recfile/plainfile_test_util.h"
+#include "tests/support/raises.h"
 #include "tests/support/recording_presenter.h"
 #include "tests/support/temp_dir.h"
 
@@ -44,13 +46,7 @@ class SFileTest : public ::testing::Test {
 TEST_F(SFileTest, MissingFileIsRefusedBeforeAnyOpen) {
   for (int mode : {1, 4}) {
     const std::string name = Name("missing.dat");
-    try {
-      SFile file(name, Mode(mode));
-      ADD_FAILURE() << "mode " << mode << " opened a missing file";
-    } catch (const ZError& error) {
-      EXPECT_EQ(error.Number(), kSFileMissing) << "mode " << mode;
-      EXPECT_EQ(error.Text(), name) << "mode " << mode;
-    }
+    EXPECT_RAISES_TEXT(SFile(name, Mode(mode)), ZError, kSFileMissing, name) << "mode " << mode;
     EXPECT_FALSE(HostExists(dir_.host("missing.dat"))) << "mode " << mode;
   }
   EXPECT_TRUE(presenter_.shown().empty());
@@ -61,7 +57,7 @@ TEST_F(SFileTest, MissingFileIsRefusedBeforeAnyOpen) {
 TEST_F(SFileTest, UnknownModeOpensNothing) {
   for (int mode : {0, 5, 6, 9, 255}) {
     SCOPED_TRACE("mode " + std::to_string(mode));
-    EXPECT_ZERROR(SFile(Name("new.dat"), Mode(mode)), 0);
+    EXPECT_RAISES(SFile(Name("new.dat"), Mode(mode)), ZError, 0);
     EXPECT_FALSE(HostExists(dir_.host("new.dat"))) << "mode " << mode;
   }
 }
@@ -69,13 +65,7 @@ TEST_F(SFileTest, UnknownModeOpensNothing) {
 TEST_F(SFileTest, CreateAsksBeforeReplacingAndKeepsTheFileWhenRefused) {
   dir_.WriteFile("a.dat", "keep me");
   const std::string name = Name("a.dat");
-  try {
-    SFile file(name, ZFileMode::kCreate);
-    ADD_FAILURE() << "a refused replacement opened the file";
-  } catch (const ZError& error) {
-    EXPECT_EQ(error.Number(), kSFileRefused);
-    EXPECT_EQ(error.Text(), name);
-  }
+  EXPECT_RAISES_TEXT(SFile(name, ZFileMode::kCreate), ZError, kSFileRefused, name);
   ASSERT_EQ(presenter_.shown().size(), 1u);
   EXPECT_EQ(presenter_.shown()[0].kind, MessageKind::kQuestion);
   EXPECT_NE(presenter_.shown()[0].text.find(name), std::string::npos);
@@ -121,24 +111,21 @@ TEST_F(SFileTest, ReadOnlyFileOpensOnlyForReading) {
     char buf[16];
     EXPECT_EQ(file.SRead(buf, sizeof buf), 6);
   }
-  EXPECT_ZERROR(SFile(Name("ro.dat"), ZFileMode::kReadWrite), kSystemError);
-  EXPECT_ZERROR(SFile(Name("ro.dat"), ZFileMode::kReplace), kSystemError);
+  EXPECT_RAISES(SFile(Name("ro.dat"), ZFileMode::kReadWrite), ZError, kSystemError);
+  EXPECT_RAISES(SFile(Name("ro.dat"), ZFileMode::kReplace), ZError, kSystemError);
   presenter_.SetNextAnswerYes();
-  EXPECT_ZERROR(SFile(Name("ro.dat"), ZFileMode::kCreate), kSystemError);
+  EXPECT_RAISES(SFile(Name("ro.dat"), ZFileMode::kCreate), ZError, kSystemError);
   EXPECT_EQ(dir_.ReadFile("ro.dat"), "locked");
 }
 
 TEST_F(SFileTest, FailedSystemOpenCarriesTheNameAndTheSystemCode) {
   dir_.WriteFile("sub/keep.txt", "");
   // A folder where a file is expected: the create fails in the system.
-  try {
-    SFile file(Name("sub"), ZFileMode::kReplace);
-    ADD_FAILURE() << "a folder was opened as a file";
-  } catch (const ZError& error) {
-    EXPECT_EQ(error.Number(), kSystemError);
-    EXPECT_EQ(error.Text().rfind(Name("sub"), 0), 0u) << error.Text();
-    EXPECT_NE(error.Text().find("[Win="), std::string::npos) << error.Text();
-  }
+  std::optional<ZError> error;
+  ASSERT_TRUE(testing::Raises<ZError>([&] { SFile(Name("sub"), ZFileMode::kReplace); },
+                                      kSystemError, std::nullopt, &error));
+  EXPECT_EQ(error->Text().rfind(Name("sub"), 0), 0u) << error->Text();
+  EXPECT_NE(error->Text().find("[Win="), std::string::npos) << error->Text();
 }
 
 TEST_F(SFileTest, DirectionOfEveryModeIsEnforced) {
@@ -163,13 +150,13 @@ TEST_F(SFileTest, DirectionOfEveryModeIsEnforced) {
     if (c.can_read) {
       EXPECT_EQ(file.SRead(buf, 3), 3);
     } else {
-      EXPECT_ZERROR(file.SRead(buf, 3), kSFileReadDenied);
+      EXPECT_RAISES(file.SRead(buf, 3), ZError, kSFileReadDenied);
     }
     if (c.can_write) {
       file.SWrite("z", 1);
     } else {
-      EXPECT_ZERROR(file.SWrite("z", 1), kSFileWriteDenied);
-      EXPECT_ZERROR(file.SWrite(std::string("line")), kSFileWriteDenied);
+      EXPECT_RAISES(file.SWrite("z", 1), ZError, kSFileWriteDenied);
+      EXPECT_RAISES(file.SWrite(std::string("line")), ZError, kSFileWriteDenied);
     }
   }
 }
@@ -273,14 +260,14 @@ TEST_F(SFileTest, BadArgumentsRaiseAndLeaveTheFileAlone) {
   SFile file(Name("a.dat"), ZFileMode::kReadWrite);
   char buf[4];
   EXPECT_EQ(file.SRead(buf, 2), 2);
-  EXPECT_ZERROR(file.SRead(nullptr, 4), kSystemError);
-  EXPECT_ZERROR(file.SRead(buf, -1), kSystemError);
-  EXPECT_ZERROR(file.SWrite(nullptr, 4), kSystemError);
-  EXPECT_ZERROR(file.SWrite(buf, -4), kSystemError);
-  EXPECT_ZERROR(file.Seek(-1), kSystemError);
-  EXPECT_ZERROR(file.Seek(-3, 1), kSystemError);
-  EXPECT_ZERROR(file.Seek(-11, 2), kSystemError);
-  EXPECT_ZERROR(file.Seek(0, 3), kSystemError);
+  EXPECT_RAISES(file.SRead(nullptr, 4), ZError, kSystemError);
+  EXPECT_RAISES(file.SRead(buf, -1), ZError, kSystemError);
+  EXPECT_RAISES(file.SWrite(nullptr, 4), ZError, kSystemError);
+  EXPECT_RAISES(file.SWrite(buf, -4), ZError, kSystemError);
+  EXPECT_RAISES(file.Seek(-1), ZError, kSystemError);
+  EXPECT_RAISES(file.Seek(-3, 1), ZError, kSystemError);
+  EXPECT_RAISES(file.Seek(-11, 2), ZError, kSystemError);
+  EXPECT_RAISES(file.Seek(0, 3), ZError, kSystemError);
   EXPECT_EQ(file.Tell(), 2);
   EXPECT_EQ(file.SRead(buf, 2), 2);
   EXPECT_EQ(std::string(buf, 2), "23");
@@ -292,7 +279,7 @@ TEST_F(SFileTest, NameWithNulIsAnErrorNotAnotherFile) {
   const std::string name = Name("a") + std::string(1, '\0') + "b";
   for (ZFileMode mode : {ZFileMode::kRead, ZFileMode::kReplace}) {
     SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)));
-    EXPECT_ZERROR(SFile(name, mode), kSystemError);
+    EXPECT_RAISES(SFile(name, mode), ZError, kSystemError);
   }
   EXPECT_EQ(dir_.ReadFile("a"), "exists");
 }

@@ -27,15 +27,4 @@ inline std::string ProgramName(const TempDir& dir, const std::string& relative) 
 
 }  // namespace tef::testing
 
-// Runs statement and expects it to raise ZError with the given number.
-#define EXPECT_ZERROR(statement, number)                                           \
-  do {                                                                             \
-    try {                                                                          \
-      statement;                                                                   \
-      ADD_FAILURE() << #statement " raised nothing, expected ZError " << (number); \
-    } catch (const ::tef::ZError& error) {                                         \
-      EXPECT_EQ(error.Number(), (number)) << #statement ": " << error.Text();      \
-    }                                                                              \
-  } while (false)
-
 #endif  // TEF_TESTS_RECFILE_PLAINFILE_TEST_UTIL_H_

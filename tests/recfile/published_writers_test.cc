@@ -12,15 +12,16 @@
 #include "recfile/wfile.h"
 #include "tests/recfile/rec_utils_test_util.h"
 #include "tests/recfile/wfile_test_util.h"
-#include "tests/support/failing_file_system.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/support/planted_link.h"
 
 namespace tef {
 namespace {
 
-using ::tef::testing::FailingFileSystem;
+using ::tef::testing::FaultFileSystem;
 using ::tef::testing::HoldsStagingFile;
 using ::tef::testing::PlantedLink;
+using ::tef::testing::ScopedFileSystem;
 using ::tef::testing::WFileTest;
 using ::tef::testing::WriteScattered;
 
@@ -99,9 +100,11 @@ TEST_F(PublishedWritersTest, TextFromRecordsReplacesALinkAtItsName) {
 TEST_F(PublishedWritersTest, ACopyThatCannotBeMadeDurableLeavesTheFile) {
   WriteScattered(Name("c.rf"));
   const std::string before = dir_.ReadFile("c.rf");
-  for (const auto failing : {FailingFileSystem::Call::kSync, FailingFileSystem::Call::kClose}) {
+  for (const auto fail : {&FaultFileSystem::FailSync, &FaultFileSystem::FailClose}) {
     {
-      const FailingFileSystem file_system(failing);
+      FaultFileSystem file_system;
+      (file_system.*fail)("");
+      const ScopedFileSystem installed(file_system);
       EXPECT_TRUE(compress_bf(Name("c.rf"), 0));
     }
     EXPECT_EQ(dir_.ReadFile("c.rf"), before);

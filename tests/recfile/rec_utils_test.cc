@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@
 #include "recfile/wfile.h"
 #include "tests/recfile/rec_utils_test_util.h"
 #include "tests/recfile/wfile_test_util.h"
-#include "tests/support/failing_file_system.h"
+#include "tests/support/fault_file_system.h"
+#include "tests/support/raises.h"
 
 namespace tef {
 namespace {
@@ -233,10 +235,9 @@ TEST_F(RecUtilsTest, CopyingRefusesASimpleFile) {
   for (const bool simple_first : {true, false}) {
     WFile* from = simple_first ? &simple : &compound;
     WFile* to = simple_first ? &compound : &simple;
-    const ZError error = testing::CatchZError([&] { copy_file(from, to, 0, 0); });
-    EXPECT_EQ(error.Number(), 0);
-    EXPECT_EQ(error.Text(), "При копировании логических файлов "_w + from->GFName() + " или "_w +
-                                to->GFName() + " не составной"_w);
+    EXPECT_RAISES_TEXT(copy_file(from, to, 0, 0), ZError, 0,
+                       "При копировании логических файлов "_w + from->GFName() + " или "_w +
+                           to->GFName() + " не составной"_w);
   }
   EXPECT_TRUE(presenter_.shown().empty());
 }
@@ -387,10 +388,11 @@ TEST_F(RecUtilsTest, CopyingAFileReplacesTheTarget) {
   dir_.WriteFile("b.tef", "old and longer");
   DCopyFile(Name("a.tef"), Name("b.tef"));
   EXPECT_EQ(dir_.ReadFile("b.tef"), "new");
-  const ZError error = testing::CatchZError([&] { DCopyFile(Name("none.tef"), Name("c.tef")); });
-  EXPECT_EQ(error.Number(), 99);
-  EXPECT_EQ(error.Text().rfind(Name("none.tef") + "=>" + Name("c.tef") + "#(", 0), 0u)
-      << error.Text();
+  std::optional<ZError> error;
+  ASSERT_TRUE(testing::Raises<ZError>([&] { DCopyFile(Name("none.tef"), Name("c.tef")); }, 99,
+                                      std::nullopt, &error));
+  EXPECT_EQ(error->Text().rfind(Name("none.tef") + "=>" + Name("c.tef") + "#(", 0), 0u)
+      << error->Text();
 }
 
 TEST_F(RecUtilsTest, TheConfigurationFolderIsFoundUpwards) {
@@ -400,13 +402,7 @@ TEST_F(RecUtilsTest, TheConfigurationFolderIsFoundUpwards) {
   ASSERT_TRUE(platform::SetCurrentHostFolder(dir_.host("Tef/Exe/Deep")));
   EXPECT_EQ(GetDirCfg(), Name("Tef/CFG/"));
   ASSERT_TRUE(platform::SetCurrentHostFolder(dir_.host()));
-  try {
-    GetDirCfg();
-    ADD_FAILURE() << "no TZExcept";
-  } catch (const TZExcept& error) {
-    EXPECT_EQ(error.Code(), 0u);
-    EXPECT_EQ(error.Text(), "Отсутствует директория CFG"_w);
-  }
+  EXPECT_RAISES_TEXT(GetDirCfg(), TZExcept, 0, "Отсутствует директория CFG"_w);
   ASSERT_TRUE(platform::SetCurrentHostFolder(saved));
 }
 

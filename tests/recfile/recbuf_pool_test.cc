@@ -7,6 +7,7 @@
 #include "messages/errors.h"
 #include "recfile/buf_pool.h"
 #include "recfile/wrec.h"
+#include "tests/support/raises.h"
 
 namespace tef {
 namespace {
@@ -27,16 +28,6 @@ class BufPoolTest : public ::testing::Test {
     return recs;
   }
 };
-
-void ExpectNotInUse(WRec* rec, const char* what) {
-  try {
-    FreeBuf(rec);
-    ADD_FAILURE() << what << ": FreeBuf raised nothing";
-  } catch (const ZError& error) {
-    EXPECT_EQ(error.Number(), kBufNotInUse) << what;
-    EXPECT_EQ(error.Text(), "") << what;
-  }
-}
 
 TEST(WRecTest, NewBufferHasEmptyPrefixAndTheAskedCapacity) {
   const struct {
@@ -115,16 +106,16 @@ TEST_F(BufPoolTest, ReleaseIntoAPoolOfFifteenKeepsTheBuffer) {
 
 TEST_F(BufPoolTest, ReleasingWhatThePoolDoesNotHoldInUseRaisesMessage4) {
   WRec outside;
-  ExpectNotInUse(&outside, "a buffer not from GetBuf");
-  ExpectNotInUse(nullptr, "null");
+  EXPECT_RAISES_TEXT(FreeBuf(&outside), ZError, kBufNotInUse, "") << "a buffer not from GetBuf";
+  EXPECT_RAISES_TEXT(FreeBuf(nullptr), ZError, kBufNotInUse, "") << "null";
 
   WRec* twice = GetBuf();
   FreeBuf(twice);
-  ExpectNotInUse(twice, "a buffer released twice");
+  EXPECT_RAISES_TEXT(FreeBuf(twice), ZError, kBufNotInUse, "") << "a buffer released twice";
   EXPECT_EQ(GBufCount(), 1) << "a refused release must leave the pool alone";
 
   DeInitBuf();
-  ExpectNotInUse(&outside, "no pool at all");
+  EXPECT_RAISES_TEXT(FreeBuf(&outside), ZError, kBufNotInUse, "") << "no pool at all";
 }
 
 TEST_F(BufPoolTest, DeInitDestroysEveryBufferAndAFreshPoolStartsEmpty) {

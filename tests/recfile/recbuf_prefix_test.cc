@@ -6,12 +6,13 @@
 
 #include "recfile/rec_prefix.h"
 #include "tests/recfile/recbuf_test_util.h"
+#include "tests/support/raises.h"
 
 namespace tef {
 namespace {
 
 using testing::Bytes;
-using testing::RaisesPosError;
+using testing::Raises;
 
 TEST(RecPrefixTest, EndOfFileRecordIsTheDocumentedEightBytes) {
   const std::vector<char> documented = Bytes({0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x40});
@@ -72,14 +73,14 @@ TEST(RecPrefixTest, EndIsAnyRecordWhoseBodyIsTheSingleAt) {
 
 TEST(RecPrefixTest, AccessOutsideTheBytesRaisesThePositionError) {
   std::vector<char> six(6, 0);
-  EXPECT_TRUE(RaisesPosError([&] { So_WRec{six}; }, "(So_WRec)"));
-  EXPECT_TRUE(RaisesPosError([] { So_WRec{std::span<char>()}; }, "(So_WRec)"));
+  EXPECT_TRUE(Raises<TZExcept>([&] { So_WRec{six}; }, kPosErrorCode, "(So_WRec)"));
+  EXPECT_TRUE(Raises<TZExcept>([] { So_WRec{std::span<char>()}; }, kPosErrorCode, "(So_WRec)"));
 
   // A prefix of length 1 whose body byte is not in the view.
   std::vector<char> seven = Bytes({0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00});
   So_WRec prefix(seven);
-  EXPECT_TRUE(RaisesPosError([&] { prefix.GIsEof(); }, "(GIsEof)"));
-  EXPECT_TRUE(RaisesPosError([&] { prefix.WIsEof(true); }, "(WIsEof)"));
+  EXPECT_TRUE(Raises<TZExcept>([&] { prefix.GIsEof(); }, kPosErrorCode, "(GIsEof)"));
+  EXPECT_TRUE(Raises<TZExcept>([&] { prefix.WIsEof(true); }, kPosErrorCode, "(WIsEof)"));
   EXPECT_EQ(seven, Bytes({0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00}))
       << "a refused WIsEof writes nothing";
 }

@@ -8,12 +8,13 @@
 #include "recfile/byte_view.h"
 #include "recfile/type_word.h"
 #include "tests/recfile/recbuf_test_util.h"
+#include "tests/support/raises.h"
 
 namespace tef {
 namespace {
 
 using testing::Bytes;
-using testing::RaisesPosError;
+using testing::Raises;
 
 std::uint16_t Word(const std::vector<char>& bytes) { return LoadLe16(bytes.data()); }
 
@@ -149,32 +150,32 @@ TEST(TypeWordTest, DamagedIRecBufferRaisesThePositionErrorInsteadOfReadingPastIt
        "(GNextRec)"},
   };
   for (auto c : cases) {
-    EXPECT_TRUE(RaisesPosError(
+    EXPECT_TRUE(Raises<TZExcept>(
         [&] {
           for (S_IRec rec(c.bytes); !rec.GIsEof();) rec = rec.GNextRec();
         },
-        c.error))
+        kPosErrorCode, c.error))
         << c.what;
   }
   std::vector<char> long_body = Bytes({0x01, 0x40, 0x09, 0x00, 'a', 'b'});
-  EXPECT_TRUE(RaisesPosError([&] { S_IRec(long_body).GBody(); }, "(GBody)"));
+  EXPECT_TRUE(Raises<TZExcept>([&] { S_IRec(long_body).GBody(); }, kPosErrorCode, "(GBody)"));
 }
 
 TEST(TypeWordTest, TooFewBytesForTheHeaderAreRefused) {
   std::vector<char> one(1), three(3), seven(7), eleven(11);
-  EXPECT_TRUE(RaisesPosError([&] { SOPS_Title{one}; }, "(SOPS_Title)"));
-  EXPECT_TRUE(RaisesPosError([&] { S_BsRec{one}; }, "(S_BsRec)"));
-  EXPECT_TRUE(RaisesPosError([&] { S_RStru{one}; }, "(S_RStru)"));
-  EXPECT_TRUE(RaisesPosError([&] { S_IRec{three}; }, "(S_IRec)"));
-  EXPECT_TRUE(RaisesPosError([&] { S_WRec{seven}; }, "(S_WRec)"));
-  EXPECT_TRUE(RaisesPosError([&] { S_BRec{eleven}; }, "(S_BRec)"));
-  EXPECT_TRUE(RaisesPosError([] { S_IRec{std::span<char>()}; }, "(S_IRec)"));
+  EXPECT_TRUE(Raises<TZExcept>([&] { SOPS_Title{one}; }, kPosErrorCode, "(SOPS_Title)"));
+  EXPECT_TRUE(Raises<TZExcept>([&] { S_BsRec{one}; }, kPosErrorCode, "(S_BsRec)"));
+  EXPECT_TRUE(Raises<TZExcept>([&] { S_RStru{one}; }, kPosErrorCode, "(S_RStru)"));
+  EXPECT_TRUE(Raises<TZExcept>([&] { S_IRec{three}; }, kPosErrorCode, "(S_IRec)"));
+  EXPECT_TRUE(Raises<TZExcept>([&] { S_WRec{seven}; }, kPosErrorCode, "(S_WRec)"));
+  EXPECT_TRUE(Raises<TZExcept>([&] { S_BRec{eleven}; }, kPosErrorCode, "(S_BRec)"));
+  EXPECT_TRUE(Raises<TZExcept>([] { S_IRec{std::span<char>()}; }, kPosErrorCode, "(S_IRec)"));
 }
 
 TEST(TypeWordTest, EndMarkOnABareTypeWordIsRefusedUntouched) {
   std::vector<char> bytes = Bytes({0x05, 0x80});
   S_BsRec rec(bytes);
-  EXPECT_TRUE(RaisesPosError([&] { rec.SIsEof(true); }, "(SIsEof)"));
+  EXPECT_TRUE(Raises<TZExcept>([&] { rec.SIsEof(true); }, kPosErrorCode, "(SIsEof)"));
   EXPECT_EQ(bytes, Bytes({0x05, 0x80}));
 }
 

@@ -10,22 +10,12 @@
 #include <vector>
 
 #include "messages/errors.h"
+#include "tests/support/raises.h"
 
 namespace tef {
 namespace {
 
 constexpr std::uint32_t kPositionCode = 0xE4000000u + 106;
-
-// Runs `op` and expects the position error naming `what`, e.g. "(SFPos)".
-void ExpectPositionError(const std::function<void()>& op, const std::string& what) {
-  try {
-    op();
-    ADD_FAILURE() << "no error raised, expected " << what;
-  } catch (const TZExcept& e) {
-    EXPECT_EQ(e.Code(), kPositionCode) << what;
-    EXPECT_EQ(e.Text(), what);
-  }
-}
 
 std::string Bytes(TBufDyn& buf, int from, int n) { return std::string(buf.GBufPtr(from), n); }
 
@@ -129,7 +119,8 @@ TEST(TBufDynTest, CountedTextOfMaximalLength) {
   buf.SAnsiBody(longest);
   buf.SFPos(0);
   EXPECT_EQ(buf.GAnsiBody(), longest);
-  ExpectPositionError([&] { buf.SAnsiBody(std::string(0x10000, 'z')); }, "(SAnsiBody)");
+  EXPECT_RAISES_TEXT(buf.SAnsiBody(std::string(0x10000, 'z')), TZExcept, kPositionCode,
+                     "(SAnsiBody)");
   EXPECT_EQ(buf.GFLenBody(), 0x10001) << "refused text changed the body";
 }
 
@@ -138,21 +129,21 @@ TEST(TBufDynTest, BodyPositionBounds) {
   buf.PutBody("12345", 5);
   buf.SFPos(5);
   buf.SFPos(0);
-  ExpectPositionError([&] { buf.SFPos(6); }, "(SFPos)");
-  ExpectPositionError([&] { buf.SFPos(-1); }, "(SFPos)");
+  EXPECT_RAISES_TEXT(buf.SFPos(6), TZExcept, kPositionCode, "(SFPos)");
+  EXPECT_RAISES_TEXT(buf.SFPos(-1), TZExcept, kPositionCode, "(SFPos)");
   EXPECT_EQ(buf.GFPos(), 0);
 }
 
 TEST(TBufDynTest, BufferPositionBounds) {
   TBufDyn buf(3);
-  ExpectPositionError([&] { buf.SBufPos(1); }, "(SBufPos)");
+  EXPECT_RAISES_TEXT(buf.SBufPos(1), TZExcept, kPositionCode, "(SBufPos)");
   buf.SFLenBody(1);  // capacity 8
   buf.SBufPos(8);
   EXPECT_EQ(buf.GBufPos(), 8);
-  ExpectPositionError([&] { buf.SBufPos(9); }, "(SBufPos)");
-  ExpectPositionError([&] { buf.SBufPos(-1); }, "(SBufPos)");
-  ExpectPositionError([&] { buf.GBufPtr(8); }, "(GBufPtr)");
-  ExpectPositionError([&] { buf.GBufPtr(-1); }, "(GBufPtr)");
+  EXPECT_RAISES_TEXT(buf.SBufPos(9), TZExcept, kPositionCode, "(SBufPos)");
+  EXPECT_RAISES_TEXT(buf.SBufPos(-1), TZExcept, kPositionCode, "(SBufPos)");
+  EXPECT_RAISES_TEXT(buf.GBufPtr(8), TZExcept, kPositionCode, "(GBufPtr)");
+  EXPECT_RAISES_TEXT(buf.GBufPtr(-1), TZExcept, kPositionCode, "(GBufPtr)");
   EXPECT_EQ(buf.GBufPtr(7), buf.GBufPtr(0) + 7);
 }
 
@@ -173,11 +164,11 @@ TEST(TBufDynTest, TypedReadsPastTheBodyAreRefused) {
   for (const auto& c : kCases) {
     TBufDyn buf(4);
     buf.SFLenBody(c.body);
-    ExpectPositionError([&] { c.read(buf); }, c.what);
+    EXPECT_RAISES_TEXT(c.read(buf), TZExcept, kPositionCode, c.what);
     EXPECT_EQ(buf.GFPos(), 0) << c.what;
   }
   TBufDyn empty;
-  ExpectPositionError([&] { empty.GByteBody(); }, "(GByteBody)");
+  EXPECT_RAISES_TEXT(empty.GByteBody(), TZExcept, kPositionCode, "(GByteBody)");
 }
 
 TEST(TBufDynTest, CountedTextLongerThanTheBodyIsRefused) {
@@ -185,9 +176,9 @@ TEST(TBufDynTest, CountedTextLongerThanTheBodyIsRefused) {
   buf.SAnsiBody("abcd");
   buf.SFLenBody(5);  // the length says 4, only 3 characters remain
   buf.SFPos(0);
-  ExpectPositionError([&] { buf.GAnsiBody(); }, "(GAnsiBody)");
+  EXPECT_RAISES_TEXT(buf.GAnsiBody(), TZExcept, kPositionCode, "(GAnsiBody)");
   EXPECT_EQ(buf.GFPos(), 0);
-  ExpectPositionError([&] { buf.GetAnsiBody(6); }, "(GetBuf)");
+  EXPECT_RAISES_TEXT(buf.GetAnsiBody(6), TZExcept, kPositionCode, "(GetBuf)");
 }
 
 TEST(TBufDynTest, GetBodyStaysInsideTheBody) {
@@ -199,10 +190,10 @@ TEST(TBufDynTest, GetBodyStaysInsideTheBody) {
   EXPECT_EQ(buf.GetBody(3), p + 2) << "p < 0 reads at the body position";
   EXPECT_EQ(buf.GFPos(), 6);
   buf.GetBody(0, 6);
-  ExpectPositionError([&] { buf.GetBody(0, 7); }, "(GetBuf)");
-  ExpectPositionError([&] { buf.GetBody(3, 4); }, "(GetBuf)");
-  ExpectPositionError([&] { buf.GetBody(-1, 4); }, "(GetBuf)");
-  ExpectPositionError([&] { buf.GetBody(INT_MAX, 1); }, "(GetBuf)");
+  EXPECT_RAISES_TEXT(buf.GetBody(0, 7), TZExcept, kPositionCode, "(GetBuf)");
+  EXPECT_RAISES_TEXT(buf.GetBody(3, 4), TZExcept, kPositionCode, "(GetBuf)");
+  EXPECT_RAISES_TEXT(buf.GetBody(-1, 4), TZExcept, kPositionCode, "(GetBuf)");
+  EXPECT_RAISES_TEXT(buf.GetBody(INT_MAX, 1), TZExcept, kPositionCode, "(GetBuf)");
 }
 
 TEST(TBufDynTest, BodyPointerIsClipped) {
@@ -227,8 +218,8 @@ TEST(TBufDynTest, GoBodyAndPutBody) {
   EXPECT_EQ(buf.PutBody(nullptr, 4), 0);
   EXPECT_EQ(buf.GFLenBody(), 5);
   EXPECT_EQ(Bytes(buf, 0, 5), std::string("\0\0\0xy", 5));
-  ExpectPositionError([&] { buf.GoBody(-1); }, "(GoBody)");
-  ExpectPositionError([&] { buf.PutBody("a", -1); }, "(PutBody)");
+  EXPECT_RAISES_TEXT(buf.GoBody(-1), TZExcept, kPositionCode, "(GoBody)");
+  EXPECT_RAISES_TEXT(buf.PutBody("a", -1), TZExcept, kPositionCode, "(PutBody)");
 }
 
 TEST(TBufDynTest, PutBodyFromItsOwnBufferSurvivesGrowth) {
@@ -240,7 +231,7 @@ TEST(TBufDynTest, PutBodyFromItsOwnBufferSurvivesGrowth) {
   EXPECT_EQ(std::string(buf.GBodyPtr(0), 4), "fgha");
   EXPECT_TRUE(AllZero(buf, 4, buf.GCapacity()));
   // A source inside the buffer that runs past the allocation is refused.
-  ExpectPositionError([&] { buf.PutBody(buf.GBufPtr(12), 5); }, "(PutBody)");
+  EXPECT_RAISES_TEXT(buf.PutBody(buf.GBufPtr(12), 5), TZExcept, kPositionCode, "(PutBody)");
   EXPECT_EQ(buf.GFLenBody(), 4);
 }
 
@@ -262,8 +253,8 @@ TEST(TBufDynTest, AssignBodyAndBuf) {
 
   buf.AssignBody(nullptr, 4);
   EXPECT_EQ(buf.GFLenBody(), 4);
-  ExpectPositionError([&] { buf.AssignBody("a", -1); }, "(AssignBody)");
-  ExpectPositionError([&] { buf.AssignBuf("a", -1); }, "(AssignBuf)");
+  EXPECT_RAISES_TEXT(buf.AssignBody("a", -1), TZExcept, kPositionCode, "(AssignBody)");
+  EXPECT_RAISES_TEXT(buf.AssignBuf("a", -1), TZExcept, kPositionCode, "(AssignBuf)");
 }
 
 TEST(TBufDynTest, ShorteningTheBodyZeroesAndPullsThePositionBack) {
@@ -347,8 +338,8 @@ TEST(TBufDynTest, ReAllocBufDropsTheContent) {
   EXPECT_TRUE(AllZero(buf, 0, 16));
   buf.ReAllocBuf(0);
   EXPECT_EQ(buf.GCapacity(), 0);
-  ExpectPositionError([&] { buf.ReAllocBuf(1); }, "(ReAllocBuf)");
-  ExpectPositionError([&] { buf.ReAllocBuf(-8); }, "(ReAllocBuf)");
+  EXPECT_RAISES_TEXT(buf.ReAllocBuf(1), TZExcept, kPositionCode, "(ReAllocBuf)");
+  EXPECT_RAISES_TEXT(buf.ReAllocBuf(-8), TZExcept, kPositionCode, "(ReAllocBuf)");
 }
 
 TEST(TBufDynTest, DestroyBufLeavesAnEmptyBuffer) {
@@ -358,21 +349,21 @@ TEST(TBufDynTest, DestroyBufLeavesAnEmptyBuffer) {
   EXPECT_EQ(buf.GCapacity(), 0);
   EXPECT_EQ(buf.GBufLen(), 4);
   EXPECT_EQ(buf.GBodyPtr(), nullptr);
-  ExpectPositionError([&] { buf.GCharBody(); }, "(GCharBody)");
+  EXPECT_RAISES_TEXT(buf.GCharBody(), TZExcept, kPositionCode, "(GCharBody)");
   buf.SByteBody(7);
   EXPECT_EQ(*buf.GBufPtr(4), 7);
 }
 
 TEST(TBufDynTest, AbsurdSizesAreRefusedBeforeAllocating) {
-  ExpectPositionError([] { TBufDyn buf(-1); }, "(TBufDyn)");
+  EXPECT_RAISES_TEXT(TBufDyn buf(-1), TZExcept, kPositionCode, "(TBufDyn)");
 
   TBufDyn buf(16);
   buf.PutBody("abc", 3);
-  ExpectPositionError([&] { buf.SLenOzu(-1); }, "(SLenOzu)");
-  ExpectPositionError([&] { buf.SLenOzu(INT_MAX - 8); }, "(SLenOzu)");
-  ExpectPositionError([&] { buf.SFLenBody(INT_MAX); }, "(SFLenBody)");
-  ExpectPositionError([&] { buf.GoBody(INT_MAX - 2); }, "(GoBody)");
-  ExpectPositionError([&] { buf.ReAllocBuf(INT_MAX); }, "(ReAllocBuf)");
+  EXPECT_RAISES_TEXT(buf.SLenOzu(-1), TZExcept, kPositionCode, "(SLenOzu)");
+  EXPECT_RAISES_TEXT(buf.SLenOzu(INT_MAX - 8), TZExcept, kPositionCode, "(SLenOzu)");
+  EXPECT_RAISES_TEXT(buf.SFLenBody(INT_MAX), TZExcept, kPositionCode, "(SFLenBody)");
+  EXPECT_RAISES_TEXT(buf.GoBody(INT_MAX - 2), TZExcept, kPositionCode, "(GoBody)");
+  EXPECT_RAISES_TEXT(buf.ReAllocBuf(INT_MAX), TZExcept, kPositionCode, "(ReAllocBuf)");
   EXPECT_EQ(buf.GFLenBody(), 3);
   EXPECT_EQ(buf.GFPos(), 3);
   EXPECT_EQ(buf.GCapacity(), 24);

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/cp1251.h"
 #include "recfile/wfile.h"
 #include "tests/recfile/wfile_test_util.h"
+#include "tests/support/raises.h"
 
 namespace tef {
 namespace {
@@ -98,10 +100,13 @@ TEST_F(WFileDamagedTest, EachDamageGivesANamedError) {
   };
   for (const auto& c : cases) {
     dir_.WriteFile("d.rf", c.bytes);
-    const ZError error = testing::CatchZError([&] { ReadEverything(Name("d.rf")); });
-    EXPECT_EQ(error.Number(), c.number) << c.what << ": " << error.Text();
-    EXPECT_NE(error.Text().find(Name("d.rf")), std::string::npos) << c.what << ": " << error.Text();
-    EXPECT_NE(error.Text().find(c.mentions), std::string::npos) << c.what << ": " << error.Text();
+    std::optional<ZError> error;
+    ASSERT_TRUE(testing::Raises<ZError>([&] { ReadEverything(Name("d.rf")); }, c.number,
+                                        std::nullopt, &error))
+        << c.what;
+    EXPECT_NE(error->Text().find(Name("d.rf")), std::string::npos)
+        << c.what << ": " << error->Text();
+    EXPECT_NE(error->Text().find(c.mentions), std::string::npos) << c.what << ": " << error->Text();
   }
 }
 
@@ -126,13 +131,18 @@ TEST_F(WFileDamagedTest, DamagedSimpleFiles) {
   };
   for (const auto& c : cases) {
     dir_.WriteFile("s.rf", c.bytes);
-    const ZError error = testing::CatchZError([&] {
-      WFile file(Name("s.rf"), c.mode);
-      WRec rec;
-      for (int guard = 0; file.WRead(&rec); ++guard) ASSERT_LT(guard, 100) << c.what;
-    });
-    EXPECT_NE(error.Text().find(Name("s.rf")), std::string::npos) << c.what << ": " << error.Text();
-    EXPECT_NE(error.Text().find(c.mentions), std::string::npos) << c.what << ": " << error.Text();
+    std::optional<ZError> error;
+    ASSERT_TRUE(testing::Raises<ZError>(
+        [&] {
+          WFile file(Name("s.rf"), c.mode);
+          WRec rec;
+          for (int guard = 0; file.WRead(&rec); ++guard) ASSERT_LT(guard, 100) << c.what;
+        },
+        testing::kAnyNumber, std::nullopt, &error))
+        << c.what;
+    EXPECT_NE(error->Text().find(Name("s.rf")), std::string::npos)
+        << c.what << ": " << error->Text();
+    EXPECT_NE(error->Text().find(c.mentions), std::string::npos) << c.what << ": " << error->Text();
   }
   // A refused append leaves the file as it was.
   EXPECT_EQ(dir_.ReadFile("s.rf"), "abc");
@@ -143,9 +153,9 @@ TEST_F(WFileDamagedTest, DamagedEditTargetsAreRefused) {
   WFile file(Name("a.rf"));
   WRec rec;
   rec.Len = 2;
-  EXPECT_ZERROR(file.WUpdate(file.GTotalLen() - 3, &rec), 0);
-  EXPECT_ZERROR(file.WUpdatePrefix(file.GTotalLen(), 0), 0);
-  EXPECT_ZERROR(file.WEditFile(WEdit::kDelete, -1, kFirstAt, 0, nullptr), 0);
+  EXPECT_RAISES(file.WUpdate(file.GTotalLen() - 3, &rec), ZError, 0);
+  EXPECT_RAISES(file.WUpdatePrefix(file.GTotalLen(), 0), ZError, 0);
+  EXPECT_RAISES(file.WEditFile(WEdit::kDelete, -1, kFirstAt, 0, nullptr), ZError, 0);
 }
 
 }  // namespace

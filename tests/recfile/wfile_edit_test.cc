@@ -6,6 +6,7 @@
 #include "platform/cp1251.h"
 #include "recfile/wfile.h"
 #include "tests/recfile/wfile_test_util.h"
+#include "tests/support/raises.h"
 
 namespace tef {
 namespace {
@@ -112,10 +113,8 @@ TEST_F(WFileEditTest, OverwriteNeedsTheSameLength) {
   WFile file(Name("a.rf"));
   WRec rec;
   Fill(&rec, 0, "xyz");
-  const ZError error =
-      testing::CatchZError([&] { file.WEditFile(WEdit::kOverwrite, 0, At(0), 0, &rec); });
-  EXPECT_EQ(error.Number(), kWLenDiffers);
-  EXPECT_EQ(error.Text(), Name("a.rf"));
+  EXPECT_RAISES_TEXT(file.WEditFile(WEdit::kOverwrite, 0, At(0), 0, &rec), ZError, kWLenDiffers,
+                     Name("a.rf"));
   Fill(&rec, 0, "xy");
   rec.Adr = At(2);
   EXPECT_EQ(file.WEditFile(WEdit::kOverwrite, 0, At(0), 0, &rec), At(0));
@@ -131,8 +130,8 @@ TEST_F(WFileEditTest, PrefixAndTableUpdates) {
   EXPECT_EQ(ReadLogical(file, 0), (Records{{1, "aa"}}));
   file.WUpdateLogInfo(0, At(1));
   EXPECT_EQ(ReadLogical(file, 0), (Records{{2, "bb"}}));
-  EXPECT_ZERROR(file.WUpdateLogInfo(0, file.GTotalLen()), kWSeekBeyond);
-  EXPECT_ZERROR(file.WUpdateLogInfo(2, At(0)), 0);
+  EXPECT_RAISES(file.WUpdateLogInfo(0, file.GTotalLen()), ZError, kWSeekBeyond);
+  EXPECT_RAISES(file.WUpdateLogInfo(2, At(0)), ZError, 0);
   WFile again(Name("a.rf"));
   EXPECT_EQ(again.GLogOffset(0), At(1));
 }
@@ -149,10 +148,10 @@ TEST_F(WFileEditTest, ReadOnlyFileRefusesEdits) {
   WFile file(Name("a.rf"), true);
   WRec rec;
   Fill(&rec, 0, "xy");
-  EXPECT_ZERROR(file.WEditFile(WEdit::kOverwrite, 0, At(0), 0, &rec), 0);
-  EXPECT_ZERROR(file.WEditFile(WEdit::kDelete, 0, At(0), 0, nullptr), 18);
-  EXPECT_ZERROR(file.WEditFile(WEdit::kRelocate, 0, At(0), 0, &rec), 0);
-  EXPECT_ZERROR(file.WEditFile(WEdit::kDelete, 2, At(0), 0, nullptr), 0);
+  EXPECT_RAISES(file.WEditFile(WEdit::kOverwrite, 0, At(0), 0, &rec), ZError, 0);
+  EXPECT_RAISES(file.WEditFile(WEdit::kDelete, 0, At(0), 0, nullptr), ZError, 18);
+  EXPECT_RAISES(file.WEditFile(WEdit::kRelocate, 0, At(0), 0, &rec), ZError, 0);
+  EXPECT_RAISES(file.WEditFile(WEdit::kDelete, 2, At(0), 0, nullptr), ZError, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "recfile/buf_pool.h"
 #include "recfile/wfile.h"
 #include "tests/recfile/wfile_test_util.h"
+#include "tests/support/raises.h"
 
 namespace tef {
 namespace {
@@ -124,24 +126,24 @@ TEST_F(WFilePackTest, SimpleFilePacking) {
 
 TEST_F(WFilePackTest, PutRefusesWhatCannotBeStored) {
   WFile file(Name("a.rf"));
-  EXPECT_ZERROR(file.WPut("x", 1), 0);  // no packing started
+  EXPECT_RAISES(file.WPut("x", 1), ZError, 0);  // no packing started
   file.WBCreatFile(1, "\r\n");
-  const ZError zero = testing::CatchZError([&] { file.WPut("x", 0); });
-  EXPECT_EQ(zero.Text(),
-            "Для файла "_w + Name("a.rf") + " задана нулевая длина логической записи1"_w);
+  EXPECT_RAISES_TEXT(file.WPut("x", 0), ZError, testing::kAnyNumber,
+                     "Для файла "_w + Name("a.rf") + " задана нулевая длина логической записи1"_w);
   const std::string big(19998, 'x');
-  const ZError too_big = testing::CatchZError([&] { file.WPut(big.data(), big.size()); });
-  EXPECT_NE(too_big.Text().find("19998"), std::string::npos) << too_big.Text();
-  EXPECT_ZERROR(file.WPut(big.data(), -1), 0);
+  std::optional<ZError> too_big;
+  ASSERT_TRUE(testing::Raises<ZError>([&] { file.WPut(big.data(), big.size()); },
+                                      testing::kAnyNumber, std::nullopt, &too_big));
+  EXPECT_NE(too_big->Text().find("19998"), std::string::npos) << too_big->Text();
+  EXPECT_RAISES(file.WPut(big.data(), -1), ZError, 0);
   file.WPut(big.data(), 19997);
   file.WBCloseFile(1);
   EXPECT_EQ(ReadLogical(file, 1).front().body.size(), 19999u);
 
   WFile simple(Name("s.rf"), ZFileMode::kReplace);
   simple.WBCreatFile(0, 8);
-  const ZError simple_zero = testing::CatchZError([&] { simple.WPut("x", 0); });
-  EXPECT_EQ(simple_zero.Text(),
-            "Для файла "_w + Name("s.rf") + " задана нулевая длина логической записи-1"_w);
+  EXPECT_RAISES_TEXT(simple.WPut("x", 0), ZError, testing::kAnyNumber,
+                     "Для файла "_w + Name("s.rf") + " задана нулевая длина логической записи-1"_w);
 }
 
 TEST_F(WFilePackTest, GetRefusesBrokenPacking) {
@@ -153,21 +155,21 @@ TEST_F(WFilePackTest, GetRefusesBrokenPacking) {
   file.WBOpenFile(0, ";");
   ASSERT_TRUE(file.WGet(&out, len));
   EXPECT_EQ(std::string(out, len), "abc");
-  const ZError no_end = testing::CatchZError([&] { file.WGet(&out, len); });
-  EXPECT_EQ(no_end.Text(), "Для файла "_w + Name("b.rf") + " не найден конец логической записи"_w);
+  EXPECT_RAISES_TEXT(file.WGet(&out, len), ZError, testing::kAnyNumber,
+                     "Для файла "_w + Name("b.rf") + " не найден конец логической записи"_w);
 
   file.WBOpenFile(1, nullptr, -1);
-  const ZError too_long = testing::CatchZError([&] { file.WGet(&out, len); });
-  EXPECT_EQ(too_long.Text(),
-            "Для файла "_w + Name("b.rf") + " длина записи превышает длину остатка буфера"_w);
+  EXPECT_RAISES_TEXT(
+      file.WGet(&out, len), ZError, testing::kAnyNumber,
+      "Для файла "_w + Name("b.rf") + " длина записи превышает длину остатка буфера"_w);
 
   file.WBOpenFile(2, 2);
   ASSERT_TRUE(file.WGet(&out, len));
   ASSERT_TRUE(file.WGet(&out, len));
-  EXPECT_ZERROR(file.WGet(&out, len), 0);
+  EXPECT_RAISES(file.WGet(&out, len), ZError, 0);
   file.WBOpenFile(2, 0);
-  EXPECT_ZERROR(file.WGet(&out, len), 0);
-  EXPECT_ZERROR(file.WBOpenFile(3, 2), 0);
+  EXPECT_RAISES(file.WGet(&out, len), ZError, 0);
+  EXPECT_RAISES(file.WBOpenFile(3, 2), ZError, 0);
 }
 
 TEST_F(WFilePackTest, PoolBuffersAreGivenBack) {

@@ -6,6 +6,7 @@
 #include "platform/cp1251.h"
 #include "recfile/wfile.h"
 #include "tests/recfile/wfile_test_util.h"
+#include "tests/support/raises.h"
 
 namespace tef {
 namespace {
@@ -47,9 +48,8 @@ TEST_F(WFileReadTest, ReadsEachLogicalFileInOrder) {
 TEST_F(WFileReadTest, OpenBeyondTheTableIsRefused) {
   dir_.WriteFile("a.rf", Compound({"", ""}));
   WFile file(Name("a.rf"));
-  const ZError error = testing::CatchZError([&] { file.WOpen_file(2); });
-  EXPECT_EQ(error.Number(), 0);
-  EXPECT_EQ(error.Text(), "Для файла "_w + Name("a.rf") + " неверен номер лог. файла 2"_w);
+  EXPECT_RAISES_TEXT(file.WOpen_file(2), ZError, 0,
+                     "Для файла "_w + Name("a.rf") + " неверен номер лог. файла 2"_w);
 }
 
 TEST_F(WFileReadTest, EndOfFileKeepsReturningFalse) {
@@ -98,14 +98,12 @@ TEST_F(WFileReadTest, RecordLengthLimits) {
   WFile too_long(Name("long.rf"));
   too_long.WOpen_file(0);
   WRec rec;
-  const ZError error = testing::CatchZError([&] { too_long.WRead(&rec); });
-  EXPECT_EQ(error.Number(), kWTooLong);
-  EXPECT_EQ(error.Text(), Name("long.rf") + "|( 20001)|20000");
+  EXPECT_RAISES_TEXT(too_long.WRead(&rec), ZError, kWTooLong, Name("long.rf") + "|( 20001)|20000");
 
   dir_.WriteFile("zero.rf", Compound({Record(0, "")}));
   WFile zero(Name("zero.rf"));
   zero.WOpen_file(0);
-  EXPECT_ZERROR(zero.WRead(&rec), kWZeroLen);
+  EXPECT_RAISES(zero.WRead(&rec), ZError, kWZeroLen);
 }
 
 TEST_F(WFileReadTest, BodyLargerThanTheBufferIsRefused) {
@@ -113,8 +111,8 @@ TEST_F(WFileReadTest, BodyLargerThanTheBufferIsRefused) {
   WFile file(Name("a.rf"));
   file.WOpen_file(0);
   WRec small(4);
-  EXPECT_ZERROR(file.WRead(&small), kWTooLong);
-  EXPECT_ZERROR(file.WRead(nullptr), 0);
+  EXPECT_RAISES(file.WRead(&small), ZError, kWTooLong);
+  EXPECT_RAISES(file.WRead(nullptr), ZError, 0);
 }
 
 TEST_F(WFileReadTest, AtBodyEndsTheLogicalFileWhateverItsType) {
@@ -148,16 +146,14 @@ TEST_F(WFileReadTest, PositionedAndRawReads) {
   EXPECT_EQ(std::string(rec.Buf, rec.Len), "two");
   EXPECT_EQ(pos, static_cast<int>(three_at));
 
-  EXPECT_ZERROR(file.WSeek(file.GTotalLen() + 1), kWSeekBeyond);
+  EXPECT_RAISES(file.WSeek(file.GTotalLen() + 1), ZError, kWSeekBeyond);
   file.WSeek(file.GTotalLen());
 }
 
 TEST_F(WFileReadTest, SeekBeyondTheDataNamesFileAndOffset) {
   dir_.WriteFile("a.rf", Compound({""}));
   WFile file(Name("a.rf"));
-  const ZError error = testing::CatchZError([&] { file.WSeek(1000); });
-  EXPECT_EQ(error.Number(), kWSeekBeyond);
-  EXPECT_EQ(error.Text(), Name("a.rf") + "|1000");
+  EXPECT_RAISES_TEXT(file.WSeek(1000), ZError, kWSeekBeyond, Name("a.rf") + "|1000");
 }
 
 TEST_F(WFileReadTest, ReadOnlyCompoundFileReads) {
@@ -166,7 +162,7 @@ TEST_F(WFileReadTest, ReadOnlyCompoundFileReads) {
   EXPECT_EQ(ReadLogical(file, 0), (Records{{1, "one"}}));
   WRec rec;
   rec.Len = 3;
-  EXPECT_ZERROR(file.WWriteEdit(&rec), 0);
+  EXPECT_RAISES(file.WWriteEdit(&rec), ZError, 0);
 }
 
 TEST_F(WFileReadTest, SimpleFileReadsAsOneLogicalFile) {
@@ -175,9 +171,8 @@ TEST_F(WFileReadTest, SimpleFileReadsAsOneLogicalFile) {
   EXPECT_FALSE(file.GIsCompound());
   EXPECT_EQ(file.GCountFile(), 1u);
   EXPECT_EQ(ReadAll(file), (Records{{1, "one"}, {2, "two"}}));
-  const ZError error = testing::CatchZError([&] { file.WOpen_file(0); });
-  EXPECT_EQ(error.Text(),
-            "Для файла "_w + Name("s.rf") + " невозможна открытие логического файла"_w);
+  EXPECT_RAISES_TEXT(file.WOpen_file(0), ZError, testing::kAnyNumber,
+                     "Для файла "_w + Name("s.rf") + " невозможна открытие логического файла"_w);
 }
 
 TEST_F(WFileReadTest, CompareVersionReadsTheFirstRecordOfLogicalFileZero) {

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "messages/errors.h"
 #include "platform/byte_order.h"
 #include "recfile/wfile.h"
 #include "tests/recfile/plainfile_test_util.h"
@@ -72,18 +71,6 @@ inline std::vector<ReadRecord> ReadAll(WFile& file) {
 inline std::vector<ReadRecord> ReadLogical(WFile& file, std::uint32_t n) {
   file.WOpen_file(n);
   return ReadAll(file);
-}
-
-// Runs f and returns the ZError it raises; a failure when it raises none.
-template <typename F>
-ZError CatchZError(F f) {
-  try {
-    f();
-  } catch (const ZError& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no ZError raised";
-  return ZError("", -1);
 }
 
 class WFileTest : public ::testing::Test {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/file.h"
 #include "recfile/wfile.h"
 #include "tests/recfile/wfile_test_util.h"
+#include "tests/support/raises.h"
 
 namespace tef {
 namespace {
@@ -72,9 +74,8 @@ TEST_F(WFileWriteTest, ClosingAnotherNumberClosesTheOneInBuildFirst) {
   WFile file(Name("a.rf"));
   file.WCreat_file(3);
   file.WWrite(2, 1, "z");
-  const ZError error = testing::CatchZError([&] { file.WClose_file(2); });
-  EXPECT_EQ(error.Text(),
-            "Для файла "_w + Name("a.rf") + " ошибочно задан номер файла 2 вместо 3"_w);
+  EXPECT_RAISES_TEXT(file.WClose_file(2), ZError, testing::kAnyNumber,
+                     "Для файла "_w + Name("a.rf") + " ошибочно задан номер файла 2 вместо 3"_w);
   EXPECT_EQ(ReadLogical(file, 3), (Records{{2, "z"}}));
   EXPECT_EQ(file.GFileInBuild(), EmptyAdr);
 }
@@ -124,9 +125,7 @@ TEST_F(WFileWriteTest, MisuseIsRefusedWithTheSystemsTexts) {
        "Файл "_w + s + " не открыт только для чтения/записи"_w},
   };
   for (const auto& c : cases) {
-    const ZError error = testing::CatchZError(c.call);
-    EXPECT_EQ(error.Number(), 0) << c.what;
-    EXPECT_EQ(error.Text(), c.text) << c.what;
+    EXPECT_TRUE(testing::Raises<ZError>(c.call, 0, c.text)) << c.what;
   }
 }
 
@@ -134,13 +133,15 @@ TEST_F(WFileWriteTest, UnstorableBodiesAreRefused) {
   MakeFive();
   WFile file(Name("a.rf"));
   file.WCreat_file(0);
-  EXPECT_ZERROR(file.WWrite(0, 0, "x"), kWZeroLen);
+  EXPECT_RAISES(file.WWrite(0, 0, "x"), ZError, kWZeroLen);
   const std::string too_long(UseLenRec + 1, 'x');
-  EXPECT_ZERROR(file.WWrite(0, UseLenRec + 1, too_long.data()), kWTooLong);
-  EXPECT_ZERROR(file.WWrite(std::string(UseLenRec - 1, 'x')), kWTooLong);
+  EXPECT_RAISES(file.WWrite(0, UseLenRec + 1, too_long.data()), ZError, kWTooLong);
+  EXPECT_RAISES(file.WWrite(std::string(UseLenRec - 1, 'x')), ZError, kWTooLong);
   // A lone "@" would read as the end of the logical file.
-  const ZError error = testing::CatchZError([&] { file.WWrite(3, 1, "@"); });
-  EXPECT_NE(error.Text().find(Name("a.rf")), std::string::npos) << error.Text();
+  std::optional<ZError> error;
+  ASSERT_TRUE(testing::Raises<ZError>([&] { file.WWrite(3, 1, "@"); }, testing::kAnyNumber,
+                                      std::nullopt, &error));
+  EXPECT_NE(error->Text().find(Name("a.rf")), std::string::npos) << error->Text();
   file.WWrite(std::string(UseLenRec - 2, 'x'));
   file.WClose_file(0);
   EXPECT_EQ(ReadLogical(file, 0).size(), 1u);
@@ -161,12 +162,13 @@ TEST_F(WFileWriteTest, ClearEmptiesInPlace) {
 
 TEST_F(WFileWriteTest, DestructorClosesTheLogicalFileInBuildAndReports) {
   MakeFive();
-  const ZError error = testing::CatchZError([&] {
-    WFile file(Name("a.rf"));
-    file.WCreat_file(2);
-    file.WWrite(1, 2, "hi");
-  });
-  EXPECT_EQ(error.Text(), "Для файла "_w + Name("a.rf") + " не выполнено закрытие файла 2"_w);
+  EXPECT_TRUE(testing::Raises<ZError>(
+      [&] {
+        WFile file(Name("a.rf"));
+        file.WCreat_file(2);
+        file.WWrite(1, 2, "hi");
+      },
+      testing::kAnyNumber, "Для файла "_w + Name("a.rf") + " не выполнено закрытие файла 2"_w));
   WFile file(Name("a.rf"));
   EXPECT_EQ(ReadLogical(file, 2), (Records{{1, "hi"}}));
 }
@@ -202,8 +204,8 @@ TEST_F(WFileWriteTest, CreatingWhileAnotherIsInBuildClosesItAndReports) {
   WFile file(Name("a.rf"));
   file.WCreat_file(1);
   file.WWrite(1, 1, "a");
-  const ZError error = testing::CatchZError([&] { file.WCreat_file(2); });
-  EXPECT_EQ(error.Text(), "Для файла "_w + Name("a.rf") + " не выполнено закрытие файла 1"_w);
+  EXPECT_RAISES_TEXT(file.WCreat_file(2), ZError, testing::kAnyNumber,
+                     "Для файла "_w + Name("a.rf") + " не выполнено закрытие файла 1"_w);
   EXPECT_EQ(ReadLogical(file, 1), (Records{{1, "a"}}));
   file.SCloseCheck(false);
   file.WCreat_file(2);
@@ -259,7 +261,7 @@ TEST_F(WFileWriteTest, SimpleFileModes) {
         EXPECT_EQ(file.WWrite(2, 1, "a"), 8) << "mode " << mode;
         EXPECT_EQ(file.WWrite(3, 1, "b"), 8) << "mode " << mode;
       } else {
-        EXPECT_ZERROR(file.WWrite(2, 1, "a"), 0);
+        EXPECT_RAISES(file.WWrite(2, 1, "a"), ZError, 0);
       }
     }
     EXPECT_EQ(dir_.ReadFile("s.rf"), c.after) << "mode " << mode;
@@ -318,7 +320,7 @@ TEST_F(WFileWriteTest, WriteAppendGoesBeforeTheEndOfFileRecord) {
 
 TEST_F(WFileWriteTest, BadModeIsRefused) {
   dir_.WriteFile("s.rf", EofRecord());
-  EXPECT_ZERROR(WFile(Name("s.rf"), static_cast<ZFileMode>(6)), 0);
+  EXPECT_RAISES(WFile(Name("s.rf"), static_cast<ZFileMode>(6)), ZError, 0);
 }
 
 }  // namespace

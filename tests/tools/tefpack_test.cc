@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/support/failing_file_system.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/support/planted_link.h"
 #include "tests/support/temp_dir.h"
 

@@ -10,6 +10,7 @@
 #include "messages/lang.h"
 #include "messages/out.h"
 #include "platform/cp1251.h"
+#include "tests/support/modal_answers.h"
 #include "tests/support/scoped_language.h"
 #include "tests/ui/msgwin_test_util.h"
 #include "ui/message_window.h"
@@ -22,7 +23,6 @@ namespace {
 using testing::Child;
 using testing::Click;
 using testing::PressKey;
-using testing::WhenModal;
 
 class MessageAnswerTest : public testing::WindowPresenterTest {
  protected:
@@ -51,7 +51,8 @@ TEST_F(MessageAnswerTest, OnlyTheYesButtonAnswersAQuestionTrue) {
   };
   for (const auto& [question_name, question] : questions) {
     for (const Answer& answer : kAnswers) {
-      WhenModal<TDMessages>(answer.act);
+      tef::testing::ModalAnswers answers;
+      answers.Next<TDMessages>(answer.act);
       EXPECT_EQ(question(), answer.yes) << question_name << " answered by " << answer.name;
     }
   }
@@ -65,7 +66,8 @@ TEST_F(MessageAnswerTest, MRestNoReportsTheAnswerAndTheBox) {
   };
   for (const Case& c : {Case{false, "btYes", 1}, Case{true, "btYes", 3}, Case{true, "btNoWatch", 2},
                         Case{false, "btNoWatch", 0}}) {
-    WhenModal<TDMessages>([c](TDMessages* w) {
+    tef::testing::ModalAnswers answers;
+    answers.Next<TDMessages>([c](TDMessages* w) {
       auto* ask = Child<TZCheckBox>(w, "Ask");
       EXPECT_TRUE(ask->isVisible());
       EXPECT_EQ(FromQt(ask->text()), "&Не задавать больше этот вопрос"_w);
@@ -77,7 +79,8 @@ TEST_F(MessageAnswerTest, MRestNoReportsTheAnswerAndTheBox) {
 }
 
 TEST_F(MessageAnswerTest, MRestNoTickedAndEscapedKeepsOnlyTheBoxBit) {
-  WhenModal<TDMessages>([](TDMessages* w) {
+  tef::testing::ModalAnswers answers;
+  answers.Next<TDMessages>([](TDMessages* w) {
     Child<TZCheckBox>(w, "Ask")->setChecked(true);
     PressKey(w, Qt::Key_Escape);
   });
@@ -92,7 +95,8 @@ TEST_F(MessageAnswerTest, ErrorsAndWarningsOfferOneCloseButtonInTheMiddle) {
   };
   for (const auto& [name, output] : outputs) {
     bool seen = false;
-    WhenModal<TDMessages>([&seen, name = name](TDMessages* w) {
+    tef::testing::ModalAnswers answers;
+    answers.Next<TDMessages>([&seen, name = name](TDMessages* w) {
       seen = true;
       auto* close = Child<TZMLButton>(w, "btWatchExit");
       EXPECT_TRUE(close->isVisible()) << name;
@@ -127,7 +131,8 @@ TEST_F(MessageAnswerTest, TitleFollowsKindAndLanguageSelector) {
   for (const Case& c : cases) {
     SetLanguageSelector(c.selector);
     std::string title;
-    WhenModal<TDMessages>([&title](TDMessages* w) {
+    tef::testing::ModalAnswers answers;
+    answers.Next<TDMessages>([&title](TDMessages* w) {
       title = FromQt(w->windowTitle());
       w->close();
     });
@@ -139,7 +144,8 @@ TEST_F(MessageAnswerTest, TitleFollowsKindAndLanguageSelector) {
 TEST_F(MessageAnswerTest, UkrainianInterfaceShowsUkrainianButtons) {
   IFaceLang = elg_Ukr;
   std::string yes, no;
-  WhenModal<TDMessages>([&](TDMessages* w) {
+  tef::testing::ModalAnswers answers;
+  answers.Next<TDMessages>([&](TDMessages* w) {
     yes = Child<TZMLButton>(w, "btYes")->RCaption();
     no = Child<TZMLButton>(w, "btNoWatch")->RCaption();
     w->close();
@@ -149,14 +155,13 @@ TEST_F(MessageAnswerTest, UkrainianInterfaceShowsUkrainianButtons) {
   EXPECT_EQ(no, "&Ні"_w);
 }
 
-// A window that came up is closed by the single shot, which then reports it.
+// Whether output showed a window; a window that came up is closed.
 bool ShowsAWindow(const std::function<void()>& output) {
   bool shown = false;
-  QTimer::singleShot(0, [&shown] {
-    if (QWidget* window = QApplication::activeModalWidget()) {
-      shown = true;
-      window->close();
-    }
+  tef::testing::ModalAnswers answers;
+  answers.Next<QWidget>([&shown](QWidget* window) {
+    shown = true;
+    window->close();
   });
   output();
   QCoreApplication::processEvents();

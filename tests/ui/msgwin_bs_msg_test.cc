@@ -18,6 +18,8 @@
 #include "platform/error.h"
 #include "recfile/flbase.h"
 #include "recfile/sfile.h"
+#include "tests/support/modal_answers.h"
+#include "tests/support/raises.h"
 #include "tests/support/scoped_drives.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/msgwin_test_util.h"
@@ -31,7 +33,6 @@ namespace {
 using testing::Child;
 using testing::Click;
 using testing::PressKey;
-using testing::WhenModal;
 
 constexpr auto kRussian = TAGELangType::kRussian;
 constexpr auto kUkrainian = TAGELangType::kUkrainian;
@@ -116,7 +117,8 @@ class BsMsgWindowTest : public testing::WindowPresenterTest {};
 // The window of window_type with text, inspected by inspect and then closed.
 void InspectWindow(int window_type, const std::function<void(QDialog*)>& inspect) {
   bool seen = false;
-  WhenModal<QDialog>([&](QDialog* window) {
+  tef::testing::ModalAnswers answers;
+  answers.Next<QDialog>([&](QDialog* window) {
     seen = true;
     inspect(window);
     window->close();
@@ -203,14 +205,16 @@ TEST_F(BsMsgWindowTest, ResultsOfTheButtonsAndKeys) {
   };
   for (const Case& c : cases) {
     TZBsMsg message(kRussian);
-    WhenModal<QDialog>(c.act);
+    tef::testing::ModalAnswers answers;
+    answers.Next<QDialog>(c.act);
     EXPECT_EQ(message.ShowTyped(7, "?"), c.ended) << c.how;
     EXPECT_EQ(message.GResult(), c.result) << c.how;
   }
 }
 
 TEST_F(BsMsgWindowTest, OtherKeysAreDiscarded) {
-  WhenModal<QDialog>([](QDialog* w) {
+  tef::testing::ModalAnswers answers;
+  answers.Next<QDialog>([](QDialog* w) {
     PressKey(w, Qt::Key_Escape, Qt::ShiftModifier);
     PressKey(w, Qt::Key_Y);
     EXPECT_TRUE(w->isVisible());
@@ -224,18 +228,19 @@ TEST_F(BsMsgWindowTest, TypeWithoutARowShowsNothing) {
 }
 
 TEST_F(BsMsgWindowTest, OutFunctionsShowTheirTables) {
+  tef::testing::ModalAnswers answers;
   std::string shown;
   const auto read_label = [&shown](QDialog* w) {
     shown = FromQt(Child<QLabel>(w, "LbTxt")->text());
     w->close();
   };
-  WhenModal<QDialog>(read_label);
+  answers.Next<QDialog>(read_label);
   aOutErr("x.dat", 52, kRussian);
   EXPECT_EQ(shown, "Не найден файл x.dat"_w);
-  WhenModal<QDialog>(read_label);
+  answers.Next<QDialog>(read_label);
   rOutWar("", 600, kRussian);
   EXPECT_EQ(shown, "Обновление успешно выполнено"_w);
-  WhenModal<QDialog>(read_label);
+  answers.Next<QDialog>(read_label);
   aOutInfo("", 1, kUkrainian);
   EXPECT_EQ(shown, "Укр=Проверка информационного сообщения"_w);
 }
@@ -268,7 +273,8 @@ TEST_F(FileQuestionTest, QueryDeleteFileDeletesOnlyOnYes) {
   for (const Case& c : cases) {
     dir_.WriteFile("old.dat", "old");
     std::string question;
-    WhenModal<QDialog>([&](QDialog* w) {
+    tef::testing::ModalAnswers answers;
+    answers.Next<QDialog>([&](QDialog* w) {
       question = FromQt(Child<QLabel>(w, "LbTxt")->text());
       c.act(w);
     });
@@ -279,23 +285,20 @@ TEST_F(FileQuestionTest, QueryDeleteFileDeletesOnlyOnYes) {
 }
 
 TEST_F(FileQuestionTest, IsDeleteFileDeletesOnYes) {
-  WhenModal<QDialog>([](QDialog* w) { Click(w, "Btn2"); });
+  tef::testing::ModalAnswers answers;
+  answers.Next<QDialog>([](QDialog* w) { Click(w, "Btn2"); });
   EXPECT_TRUE(TZBsMsg(kRussian).IsDeleteFile(kName, true));
   EXPECT_FALSE(Exists());
 }
 
 TEST_F(FileQuestionTest, SFileCreateAsksBeforeReplacing) {
-  WhenModal<TDMessages>([](TDMessages* w) { Click(w, "btNoWatch"); });
-  try {
-    SFile file(kName, ZFileMode::kCreate);
-    ADD_FAILURE() << "refused replacement opened the file";
-  } catch (const ZError& error) {
-    EXPECT_EQ(error.Number(), kSFileRefused);
-  }
+  tef::testing::ModalAnswers answers;
+  answers.Next<TDMessages>([](TDMessages* w) { Click(w, "btNoWatch"); });
+  EXPECT_RAISES(SFile(kName, ZFileMode::kCreate), ZError, kSFileRefused);
   EXPECT_EQ(dir_.ReadFile("old.dat"), "old");
 
   std::string question;
-  WhenModal<TDMessages>([&question](TDMessages* w) {
+  answers.Next<TDMessages>([&question](TDMessages* w) {
     question = FromQt(w->accessibleDescription());
     Click(w, "btYes");
   });
@@ -305,12 +308,13 @@ TEST_F(FileQuestionTest, SFileCreateAsksBeforeReplacing) {
 }
 
 TEST_F(FileQuestionTest, TFLBaseWriteNewAsksThroughTheBuiltWindow) {
-  WhenModal<QDialog>([](QDialog* w) { Click(w, "Btn1"); });
+  tef::testing::ModalAnswers answers;
+  answers.Next<QDialog>([](QDialog* w) { Click(w, "Btn1"); });
   TFLBase kept;
   EXPECT_FALSE(kept.Open(kName, 0, EFileMode::kWriteNew));
   EXPECT_EQ(dir_.ReadFile("old.dat"), "old");
 
-  WhenModal<QDialog>([](QDialog* w) { Click(w, "Btn2"); });
+  answers.Next<QDialog>([](QDialog* w) { Click(w, "Btn2"); });
   TFLBase replaced;
   EXPECT_TRUE(replaced.Open(kName, 0, EFileMode::kWriteNew));
   replaced.Close();

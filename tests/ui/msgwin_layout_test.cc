@@ -10,6 +10,7 @@
 #include "messages/lang.h"
 #include "messages/out.h"
 #include "platform/cp1251.h"
+#include "tests/support/modal_answers.h"
 #include "tests/support/scoped_language.h"
 #include "tests/ui/msgwin_test_util.h"
 #include "ui/message_images.h"
@@ -21,7 +22,6 @@ namespace {
 
 using testing::Child;
 using testing::Click;
-using testing::WhenModal;
 
 // The designed positions the layout starts from.
 constexpr int kImageSize = 64;
@@ -152,7 +152,8 @@ class AlarmStyleTest : public testing::WindowPresenterTest {};
 
 TEST_F(AlarmStyleTest, OutSelRepeatIsRedWithWhiteBoldTextAndTheAlarmImage) {
   bool seen = false;
-  WhenModal<TDMessages>([&seen](TDMessages* w) {
+  tef::testing::ModalAnswers answers;
+  answers.Next<TDMessages>([&seen](TDMessages* w) {
     seen = true;
     EXPECT_EQ(w->BackgroundColor(), QColor(Qt::red));
     EXPECT_EQ(w->TextColor(), QColor(Qt::white));

@@ -12,6 +12,7 @@
 #include "messages/lang.h"
 #include "messages/out.h"
 #include "platform/cp1251.h"
+#include "tests/support/modal_answers.h"
 #include "tests/support/scoped_language.h"
 #include "tests/ui/msgwin_test_util.h"
 #include "ui/message_window.h"
@@ -19,8 +20,6 @@
 
 namespace tef::ui {
 namespace {
-
-using testing::WhenModal;
 
 // The window's client area under a plain caption strip with its icon and
 // title, as the picture of the whole window.
@@ -53,7 +52,8 @@ class MessageScreenshotTest : public testing::WindowPresenterTest {
   void Save(const char* name, const std::function<void()>& output) {
     const QString file =
         QDir(QString::fromLocal8Bit(folder_)).filePath(name + QStringLiteral(".png"));
-    WhenModal<QDialog>([file](QDialog* window) {
+    tef::testing::ModalAnswers answers;
+    answers.Next<QDialog>([file](QDialog* window) {
       EXPECT_TRUE(Picture(window).save(file)) << file.toStdString();
       window->close();
     });

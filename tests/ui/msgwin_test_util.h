@@ -1,5 +1,5 @@
-// Driving the modal message windows from tests: actions scheduled before the
-// modal call run once its window is up.
+// The message window tests' handles on the windows: controls by name, clicks
+// and keys, and the real window presenter.
 #ifndef TEF_TESTS_UI_MSGWIN_TEST_UTIL_H_
 #define TEF_TESTS_UI_MSGWIN_TEST_UTIL_H_
 
@@ -8,8 +8,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTimer>
-#include <functional>
 #include <string>
 
 #include "messages/presenter.h"
@@ -17,23 +15,6 @@
 #include "ui/window_presenter.h"
 
 namespace tef::ui::testing {
-
-// Polls until the top modal window is a W other than previous, then calls
-// action with it. A window that never comes fails the test after ~10 s.
-template <class W>
-void WhenModal(std::function<void(W*)> action, QWidget* previous = nullptr, int tries = 1000) {
-  QTimer::singleShot(10, [action = std::move(action), previous, tries] {
-    QWidget* top = QApplication::activeModalWidget();
-    if (W* window = qobject_cast<W*>(top); window != nullptr && top != previous) {
-      action(window);
-    } else if (tries > 0) {
-      WhenModal<W>(action, previous, tries - 1);
-    } else {
-      ADD_FAILURE() << "no modal " << W::staticMetaObject.className() << " came up";
-      if (top) top->close();
-    }
-  });
-}
 
 // The child of window named name, failing the test when there is none.
 template <class C = QWidget>

@@ -6,6 +6,7 @@
 #include "messages/lang.h"
 #include "messages/out.h"
 #include "platform/cp1251.h"
+#include "tests/support/modal_answers.h"
 #include "tests/support/scoped_drives.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/msgwin_test_util.h"
@@ -18,7 +19,6 @@ namespace {
 
 using testing::Child;
 using testing::Click;
-using testing::WhenModal;
 
 class MessageViewTest : public testing::WindowPresenterTest {
  protected:
@@ -33,33 +33,35 @@ class MessageViewTest : public testing::WindowPresenterTest {
 
 // Clicks the view button, expects the viewer with the two reports and
 // closes the viewer, then the message window.
-void ViewThenClose(const char* view_button, const char* close_button, bool* viewed) {
-  WhenModal<TDMessages>([=](TDMessages* message) {
-    WhenModal<TViewPrt>(
-        [=](TViewPrt* viewer) {
-          *viewed = true;
-          EXPECT_EQ(viewer->GErrReport(), "C:\\err.txt");
-          EXPECT_EQ(viewer->GWarReport(), "C:\\war.txt");
-          viewer->close();
-          QTimer::singleShot(0, message, [=] { Click(message, close_button); });
-        },
-        message);
-    auto* view = Child<TZMLButton>(message, view_button);
-    EXPECT_TRUE(view->isVisible());
-    view->click();
-  });
+void ViewThenClose(tef::testing::ModalAnswers& answers, const char* view_button,
+                   const char* close_button, bool* viewed) {
+  answers
+      .Next<TDMessages>([=](TDMessages* message) {
+        auto* view = Child<TZMLButton>(message, view_button);
+        EXPECT_TRUE(view->isVisible());
+        view->click();
+      })
+      .Next<TViewPrt>([=](TViewPrt* viewer) {
+        *viewed = true;
+        EXPECT_EQ(viewer->GErrReport(), "C:\\err.txt");
+        EXPECT_EQ(viewer->GWarReport(), "C:\\war.txt");
+        viewer->close();
+      })
+      .Next<TDMessages>([=](TDMessages* message) { Click(message, close_button); });
 }
 
 TEST_F(MessageViewTest, ErrorViewButtonOpensTheViewer) {
   bool viewed = false;
-  ViewThenClose("btNoWatch", "btWatchExit", &viewed);
+  tef::testing::ModalAnswers answers;
+  ViewThenClose(answers, "btNoWatch", "btWatchExit", &viewed);
   OutErrLog("Есть ошибки"_w, 0, "C:\\err.txt", "C:\\war.txt");
   EXPECT_TRUE(viewed);
 }
 
 TEST_F(MessageViewTest, QuestionViewButtonOpensTheViewerAndTheAnswerStaysOpen) {
   bool viewed = false;
-  ViewThenClose("btWatchExit", "btYes", &viewed);
+  tef::testing::ModalAnswers answers;
+  ViewThenClose(answers, "btWatchExit", "btYes", &viewed);
   EXPECT_TRUE(OutSelLog("Продолжить?"_w, 0, "C:\\err.txt", "C:\\war.txt"));
   EXPECT_TRUE(viewed);
 }
@@ -72,16 +74,13 @@ TEST_F(MessageViewTest, MissingReportGivesANoteInsteadOfTheViewer) {
   for (const Case& c :
        {Case{"C:\\none.txt", "C:\\war.txt"}, Case{"C:\\err.txt", "C:\\none.txt"}, Case{"", ""}}) {
     std::string note;
-    WhenModal<TDMessages>([&note](TDMessages* message) {
-      WhenModal<QMessageBox>(
-          [&note, message](QMessageBox* box) {
-            note = FromQt(box->text());
-            box->accept();
-            QTimer::singleShot(0, message, [message] { Click(message, "btWatchExit"); });
-          },
-          message);
-      Click(message, "btNoWatch");
-    });
+    tef::testing::ModalAnswers answers;
+    answers.Next<TDMessages>([](TDMessages* message) { Click(message, "btNoWatch"); })
+        .Next<QMessageBox>([&note](QMessageBox* box) {
+          note = FromQt(box->text());
+          box->accept();
+        })
+        .Next<TDMessages>([](TDMessages* message) { Click(message, "btWatchExit"); });
     OutWarLog("x", 0, c.errors, c.warnings);
     EXPECT_EQ(note, "Нет информации для просмотра !"_w) << c.errors << " " << c.warnings;
   }

@@ -10,10 +10,11 @@
 #include "messages/presenter.h"
 #include "platform/cp1251.h"
 #include "platform/path.h"
+#include "tests/support/modal_answers.h"
+#include "tests/support/raises.h"
 #include "tests/support/recording_presenter.h"
 #include "tests/support/scoped_drives.h"
 #include "tests/support/temp_dir.h"
-#include "tests/ui/modal_script.h"
 #include "ui/qt_text.h"
 #include "ui/tef_save_open.h"
 
@@ -52,7 +53,7 @@ class SaveOpenTest : public ::testing::Test {
   }
 
   // An action that types name into the dialog and presses its accept button.
-  static testing::ModalScript::Action Choose(const std::string& name) {
+  static std::function<void(QWidget*)> Choose(const std::string& name) {
     return [name](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       ASSERT_NE(dialog, nullptr);
@@ -89,7 +90,7 @@ TEST_F(SaveOpenTest, StartFolderDefaultsToTheDataAlias) {
   TTEFSaveOpen dialogs;
   ClearAliases();
   EXPECT_EQ(dialogs.GSaveDir(), start_);
-  EXPECT_THROW(TTEFSaveOpen{}, ZError);
+  EXPECT_RAISES(TTEFSaveOpen{}, ZError, testing::kAnyNumber);
 }
 
 TEST_F(SaveOpenTest, SaveRefusesForbiddenNamesAndKeepsAsking) {
@@ -108,11 +109,12 @@ TEST_F(SaveOpenTest, SaveRefusesForbiddenNamesAndKeepsAsking) {
     const std::string name = c.name;
     TTEFSaveOpen dialogs(start_);
     testing::RecordingPresenter presenter;
-    testing::ModalScript script;
-    script.Then(Choose(name));
-    if (c.refused) script.Then(Choose("GOOD.TXT"));
+    testing::ModalAnswers answers;
+    answers.RejectUnanswered();
+    answers.Next<QWidget>(Choose(name));
+    if (c.refused) answers.Next<QWidget>(Choose("GOOD.TXT"));
     ASSERT_TRUE(dialogs.SaveDialog("", c.set_start, "")) << c.name;
-    EXPECT_EQ(script.unscripted(), 0) << c.name;
+    EXPECT_EQ(answers.unanswered(), 0) << c.name;
     if (c.refused) {
       ASSERT_EQ(presenter.shown().size(), 1u) << c.name;
       EXPECT_NE(presenter.shown()[0].text.find("ОТЧЕТ"_w), std::string::npos)
@@ -127,13 +129,14 @@ TEST_F(SaveOpenTest, SaveRefusesForbiddenNamesAndKeepsAsking) {
 
 TEST_F(SaveOpenTest, ReplacingAnExistingFileMustBeConfirmed) {
   TTEFSaveOpen dialogs(start_);
-  testing::ModalScript script;
-  script.Then(Choose("OLD.TXT"));
-  script.Then(Choose("OLD.TXT"));
+  testing::ModalAnswers answers;
+  answers.RejectUnanswered();
+  answers.Next<QWidget>(Choose("OLD.TXT"));
+  answers.Next<QWidget>(Choose("OLD.TXT"));
   presenter_.SetNextBuiltResult(kBuiltNo);
   presenter_.SetNextBuiltResult(kBuiltYes);
   ASSERT_TRUE(dialogs.SaveDialog("", "NEW.TXT"));
-  EXPECT_EQ(script.unscripted(), 0);
+  EXPECT_EQ(answers.unanswered(), 0);
   ASSERT_EQ(presenter_.built().size(), 2u);
   EXPECT_NE(presenter_.built()[0].text.find(start_ + "OLD.TXT"), std::string::npos)
       << presenter_.built()[0].text;
@@ -154,8 +157,9 @@ TEST_F(SaveOpenTest, NameWithoutExtensionTakesTheFilterExtension) {
   };
   for (const Case& c : cases) {
     TTEFSaveOpen dialogs(start_);
-    testing::ModalScript script;
-    script.Then(Choose(c.typed));
+    testing::ModalAnswers answers;
+    answers.RejectUnanswered();
+    answers.Next<QWidget>(Choose(c.typed));
     ASSERT_TRUE(dialogs.SaveDialog(c.filter, "")) << c.typed;
     EXPECT_EQ(dialogs.GetSaveFileName(), start_ + c.saved) << c.typed;
   }
@@ -164,8 +168,9 @@ TEST_F(SaveOpenTest, NameWithoutExtensionTakesTheFilterExtension) {
 TEST_F(SaveOpenTest, StartFolderFollowsTheUserAndCurrentFolderStays) {
   const std::string current = platform::CurrentHostFolder();
   TTEFSaveOpen dialogs(start_);
-  testing::ModalScript script;
-  script.Then([this](QWidget* modal) {
+  testing::ModalAnswers answers;
+  answers.RejectUnanswered();
+  answers.Next<QWidget>([this](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     dialog->setDirectory(QString::fromStdString(dir_.host("Данные/Архив")));
     Type(dialog, QStringLiteral("C.TXT"));
@@ -180,8 +185,9 @@ TEST_F(SaveOpenTest, StartFolderFollowsTheUserAndCurrentFolderStays) {
 
 TEST_F(SaveOpenTest, CancelChoosesNothing) {
   TTEFSaveOpen dialogs(start_);
-  testing::ModalScript script;
-  script.Then([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+  testing::ModalAnswers answers;
+  answers.RejectUnanswered();
+  answers.Next<QWidget>([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
   EXPECT_FALSE(dialogs.SaveDialog("", "A.TXT"));
   EXPECT_EQ(dialogs.GetSaveFileName(), "");
   EXPECT_EQ(dialogs.GSaveDir(), start_);
@@ -191,15 +197,17 @@ TEST_F(SaveOpenTest, OpenOneOrSeveralFiles) {
   TTEFSaveOpen dialogs(start_);
   dialogs.SetInitialDir(start_ + "Архив"_w, start_);
   {
-    testing::ModalScript script;
-    script.Then(Choose("A.TXT"));
+    testing::ModalAnswers answers;
+    answers.RejectUnanswered();
+    answers.Next<QWidget>(Choose("A.TXT"));
     ASSERT_TRUE(dialogs.OpenDialog(""));
     EXPECT_EQ(dialogs.GetOpenFileName(), start_ + "Архив\\A.TXT"_w);
   }
   {
-    testing::ModalScript script;
+    testing::ModalAnswers answers;
+    answers.RejectUnanswered();
     QString title;
-    script.Then([&title](QWidget* modal) {
+    answers.Next<QWidget>([&title](QWidget* modal) {
       title = modal->windowTitle();
       Choose("\"A.TXT\" \"B.TXT\"")(modal);
     });

@@ -2,16 +2,18 @@
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <optional>
 
 #include "messages/creat_msg.h"
 #include "messages/errors.h"
 #include "messages/lang.h"
 #include "platform/cp1251.h"
+#include "tests/support/modal_answers.h"
+#include "tests/support/raises.h"
 #include "tests/support/recording_presenter.h"
 #include "tests/support/scoped_drives.h"
 #include "tests/support/scoped_language.h"
 #include "tests/support/temp_dir.h"
-#include "tests/ui/modal_script.h"
 #include "ui/qt_text.h"
 #include "ui/tz_ml_button.h"
 #include "ui/view_prt.h"
@@ -95,13 +97,10 @@ TEST_F(ViewerTest, TitleFollowsTheLanguageSelector) {
 TEST_F(ViewerTest, MissingReportRaisesAndShowsTitleAlone) {
   TViewPrt viewer;
   const std::string missing = "C:\\нет.txt"_w;
-  try {
-    viewer.StartView(missing);
-    FAIL() << "no error for a missing report";
-  } catch (const ZError& error) {
-    EXPECT_EQ(error.Number(), kSystemErrorMessage);
-    EXPECT_NE(error.Text().find(missing), std::string::npos) << error.Text();
-  }
+  std::optional<ZError> error;
+  ASSERT_TRUE(tef::testing::Raises<ZError>([&] { viewer.StartView(missing); }, kSystemErrorMessage,
+                                           std::nullopt, &error));
+  EXPECT_NE(error->Text().find(missing), std::string::npos) << error->Text();
   EXPECT_EQ(Shown(viewer), TViewPrt::Title(missing) + "\n");
 }
 
@@ -119,9 +118,10 @@ TEST_F(ViewerTest, MissingReportOnShowIsReportedAndTheViewerStays) {
 }
 
 TEST_F(ViewerTest, ViewReportsShowsModallyUntilExit) {
-  testing::ModalScript script;
+  testing::ModalAnswers answers;
+  answers.RejectUnanswered();
   std::string shown;
-  script.Then([&](QWidget* modal) {
+  answers.Next<QWidget>([&](QWidget* modal) {
     auto* viewer = qobject_cast<TViewPrt*>(modal);
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isMaximized());
@@ -131,7 +131,7 @@ TEST_F(ViewerTest, ViewReportsShowsModallyUntilExit) {
   ViewReports(std::string(kErrors), std::string(kWarnings));
   EXPECT_EQ(shown,
             TViewPrt::Title(std::string(kErrors)) + "\nОшибка в строке 12\nНеверный код\n"_w);
-  EXPECT_EQ(script.unscripted(), 0);
+  EXPECT_EQ(answers.unanswered(), 0);
 }
 
 }  // namespace

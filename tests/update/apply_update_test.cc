@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "update/check_folder.h"
 #include "update/config_record.h"
@@ -16,6 +17,7 @@
 #include "platform/path.h"
 #include "tests/support/package_fixture.h"
 #include "tests/support/installation_fixture.h"
+#include "tests/support/raises.h"
 
 namespace tef::testing {
 namespace {
@@ -113,13 +115,10 @@ TEST_F(ApplyUpdateTest, RefusedNamesStopTheUpdateBeforeAnythingIsWritten) {
           Archive({{1, "EXE", "tef.exe", "new"},
                    {4, as_folder ? name : "LBN", as_folder ? "a.lbn" : name, "evil"}});
       const InstallFolders folders = Check("C:\\inst");
-      try {
-        ApplyUpdate(archive, folders);
-        ADD_FAILURE() << "accepted \"" << name << "\"";
-      } catch (const ZError& error) {
-        EXPECT_EQ(error.Number(), 0);
-        EXPECT_NE(error.Text().find("недопустимое имя"_w), std::string::npos) << error.Text();
-      }
+      std::optional<ZError> error;
+      ASSERT_TRUE(Raises<ZError>([&] { ApplyUpdate(archive, folders); }, 0, std::nullopt, &error))
+          << "name \"" << name << "\"";
+      EXPECT_NE(error->Text().find("недопустимое имя"_w), std::string::npos) << error->Text();
       EXPECT_EQ(Installation(), initial_) << "name \"" << name << "\"";
     }
   }
@@ -136,12 +135,10 @@ TEST_F(ApplyUpdateTest, EntriesNamingTheRecordsOwnFilesAreRefusedBeforeAnythingI
     fs::create_directories(dir_.host("c"));
     MakeInstallation("5-2.9.0", 0);
     const std::string archive = Archive({{1, "EXE", "tef.exe", "new"}, entry});
-    try {
-      ApplyUpdate(archive, Check("C:\\inst"));
-      ADD_FAILURE() << "accepted";
-    } catch (const ZError& error) {
-      EXPECT_NE(error.Text().find("недопустимое имя"_w), std::string::npos) << error.Text();
-    }
+    std::optional<ZError> error;
+    ASSERT_TRUE(Raises<ZError>([&] { ApplyUpdate(archive, Check("C:\\inst")); }, kAnyNumber,
+                               std::nullopt, &error));
+    EXPECT_NE(error->Text().find("недопустимое имя"_w), std::string::npos) << error->Text();
     EXPECT_EQ(Installation(), initial_);
   }
 }
@@ -188,12 +185,12 @@ TEST_F(ApplyUpdateTest, PathsNearTheLimitsUpdateWholeOrAreRefusedUntouched) {
     std::string host;
     ASSERT_TRUE(platform::ToHostPath(folders.install, &host));
     const std::string cfg_before = ReadHostFile(host + "Cfg/cfg.tef");
-    bool updated = false;
-    try {
-      ApplyUpdate(archive, folders);
-      updated = true;
-    } catch (const ZError& error) {
-      EXPECT_NE(error.Text().find("длиннее"_w), std::string::npos) << error.Text();
+    // Raising nothing is the update going through.
+    std::optional<ZError> error;
+    const bool updated =
+        !Raises<ZError>([&] { ApplyUpdate(archive, folders); }, kAnyNumber, std::nullopt, &error);
+    if (error) {
+      EXPECT_NE(error->Text().find("длиннее"_w), std::string::npos) << error->Text();
     }
     EXPECT_EQ(updated, c.updates);
     EXPECT_EQ(ReadHostFile(host + "EXE/tef.exe"), updated ? "new" : "old program");
@@ -214,14 +211,14 @@ TEST_F(ApplyUpdateTest, ArchiveEndingInsideAnEntryIsDamaged) {
     archive.WWrite(0, 3, "Doc");
     archive.WClose_file(3);
   }
-  EXPECT_THROW(ApplyUpdate("C:\\archive", Check("C:\\inst")), ZError);
+  EXPECT_RAISES(ApplyUpdate("C:\\archive", Check("C:\\inst")), ZError, kAnyNumber);
   EXPECT_EQ(Installation(), initial_);
 }
 
 TEST_F(ApplyUpdateTest, MissingTargetFolderStopsWithNoStagingFileLeft) {
   MakeInstallation("5-2.9.0", 0);
   const std::string archive = Archive({{1, "EXE", "tef.exe", "new"}, {3, "Missing", "x.txt", "x"}});
-  EXPECT_THROW(ApplyUpdate(archive, Check("C:\\inst")), ZError);
+  EXPECT_RAISES(ApplyUpdate(archive, Check("C:\\inst")), ZError, kAnyNumber);
   // The program was still waiting to be published with its group.
   EXPECT_EQ(dir_.ReadFile("c/inst/EXE/tef.exe"), "old program");
   Tree expected = initial_;

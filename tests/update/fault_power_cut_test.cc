@@ -7,7 +7,7 @@
 #include <random>
 
 #include "platform/file_system.h"
-#include "tests/update/fault_file_system.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/update/fault_fixture.h"
 
 namespace tef::testing {
@@ -66,22 +66,22 @@ TEST_F(PowerCutTest, EveryCutLeavesAStateTheNextRunFinishesExactly) {
 TEST_F(PowerCutTest, AFailedSyncOrCloseStopsTheUpdateAndPublishesNothingUnsynced) {
   const struct {
     const char* why;
-    const char* sync_suffix;
-    const char* close_suffix;
+    const char* sync_suffix;   // none: every sync succeeds
+    const char* close_suffix;  // none: every close succeeds
     const char* named;  // the file the error names (UTF-8)
   } cases[] = {
-      {"sync of the program", "ef.exe", "", "\\EXE\\tef.exe#"},
-      {"close of a library file", "", ".lbn", "\\LBN\\a.lbn#"},
-      {"sync of a folder of set 4", "/Rus/LBN", "", "\\Rus\\LBN"},
-      {"sync of a reference copy", "Etalon/\xC3\x97" "fg.tef", "", "\\Rus\\Etalon\\cfg.tef#"},
-      {"close of the finished record", "", "Cfg/\xC3\x97" "fg.tef", "\\Cfg\\Cfg.tef#"},
+      {"sync of the program", "ef.exe", nullptr, "\\EXE\\tef.exe#"},
+      {"close of a library file", nullptr, ".lbn", "\\LBN\\a.lbn#"},
+      {"sync of a folder of set 4", "/Rus/LBN", nullptr, "\\Rus\\LBN"},
+      {"sync of a reference copy", "Etalon/\xC3\x97" "fg.tef", nullptr, "\\Rus\\Etalon\\cfg.tef#"},
+      {"close of the finished record", nullptr, "Cfg/\xC3\x97" "fg.tef", "\\Cfg\\Cfg.tef#"},
   };
   const std::string package = Prepare(UsualEntries());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
     FaultFileSystem file_system;
-    file_system.FailSync(c.sync_suffix);
-    file_system.FailClose(c.close_suffix);
+    if (c.sync_suffix) file_system.FailSync(c.sync_suffix);
+    if (c.close_suffix) file_system.FailClose(c.close_suffix);
     Fault fault;
     fault.before_apply = [&] { platform::SetFileSystem(&file_system); };
     const Outcome stopped = RunChild(package, fault);

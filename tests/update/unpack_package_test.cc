@@ -16,6 +16,7 @@
 #include "recfile/wfile.h"
 #include "tests/support/package_fixture.h"
 #include "tests/support/fake_volumes.h"
+#include "tests/support/raises.h"
 #include "tests/support/recording_presenter.h"
 #include "tests/support/scoped_drives.h"
 #include "tests/support/temp_dir.h"
@@ -248,12 +249,9 @@ TEST_F(UnpackPackageTest, DamagedPayloadsRaiseTheCodecTexts) {
   for (const auto& c : cases) {
     UnpackState state;
     dir_.WriteFile("run.exe", c.package);
-    try {
-      UnpackPackage(dir_.host("run.exe"), view_, &state);
-      ADD_FAILURE() << c.name << ": no error";
-    } catch (const ZError& error) {
-      EXPECT_EQ(error.Text(), c.text) << c.name;
-    }
+    EXPECT_RAISES_TEXT(UnpackPackage(dir_.host("run.exe"), view_, &state), ZError,
+                       testing::kAnyNumber, c.text)
+        << c.name;
     // The scratch folder exists and is removed at exit.
     EXPECT_TRUE(state.scratch_created) << c.name;
     RemoveScratch(state.scratch_letter, std::move(state.scratch_lock));
@@ -263,7 +261,7 @@ TEST_F(UnpackPackageTest, DamagedPayloadsRaiseTheCodecTexts) {
 
 TEST_F(UnpackPackageTest, MissingPackageRaisesAndCreatesNothing) {
   AddDrive('C', platform::kDriveFixed, 1u << 30);
-  EXPECT_THROW(UnpackPackage(dir_.host("absent.exe"), view_, &state_), ZError);
+  EXPECT_RAISES(UnpackPackage(dir_.host("absent.exe"), view_, &state_), ZError, testing::kAnyNumber);
   EXPECT_FALSE(AnyScratch());
 }
 

@@ -10,6 +10,7 @@
 
 #include "messages/errors.h"
 #include "tests/support/installation_fixture.h"
+#include "tests/support/raises.h"
 #include "update/update_view.h"
 
 namespace tef::testing {
@@ -62,7 +63,7 @@ TEST_F(UpdaterTest, AnUpdateThatStopsEndsTheViewAndRaises) {
   Updater updater(BuildPackage());
   ASSERT_TRUE(updater.Unpack(view));
   ASSERT_TRUE(updater.CheckFolder("C:\\inst"));
-  EXPECT_THROW(updater.Apply(view), ZError);
+  EXPECT_RAISES(updater.Apply(view), ZError, kAnyNumber);
   EXPECT_EQ(view.calls, (std::vector<std::string>{"started 5-2.9.0 after 0", "stopped after 0"}));
   updater.Finish();
   EXPECT_FALSE(ScratchExists());

@@ -10,13 +10,13 @@ namespace {
 
 constexpr int kPollMs = 10;
 
-// The window a person would act on now, if it has that name.
-QWidget* Target(const QString& name) {
+// The window a person would act on now, if match accepts it.
+QWidget* Target(const ScreenScript::Match& match) {
   if (QWidget* modal = QApplication::activeModalWidget()) {
-    return modal->objectName() == name && modal->isVisible() ? modal : nullptr;
+    return modal->isVisible() && match(*modal) ? modal : nullptr;
   }
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->isVisible() && window->objectName() == name) return window;
+    if (window->isVisible() && match(*window)) return window;
   }
   return nullptr;
 }
@@ -29,17 +29,24 @@ ScreenScript::ScreenScript() {
 }
 
 ScreenScript& ScreenScript::Then(const QString& window, Action action) {
-  steps_.push_back({window, std::move(action)});
+  return Then([window](const QWidget& w) { return w.objectName() == window; }, window,
+              std::move(action));
+}
+
+ScreenScript& ScreenScript::Then(Match match, const QString& described, Action action) {
+  steps_.push_back({std::move(match), described, std::move(action)});
   return *this;
 }
 
 void ScreenScript::Start() { timer_.start(); }
 
-QString ScreenScript::Pending() const { return steps_.empty() ? QString() : steps_.front().window; }
+QString ScreenScript::Pending() const {
+  return steps_.empty() ? QString() : steps_.front().described;
+}
 
 void ScreenScript::Poll() {
-  if (steps_.empty()) return;
-  QWidget* window = Target(steps_.front().window);
+  if (steps_.empty() || acting_) return;
+  QWidget* window = Target(steps_.front().match);
   // A window acts only when it was the target at the previous poll too: a
   // modal loop that has just been told to end may still poll once before
   // its caller goes on.
@@ -47,9 +54,14 @@ void ScreenScript::Poll() {
   last_target_ = window;
   if (!settled) return;
   last_target_ = nullptr;
-  const Action action = std::move(steps_.front().action);
+  acting_ = true;
+  QTimer::singleShot(
+      0, this,
+      [this, action = std::move(steps_.front().action), target = QPointer<QWidget>(window)] {
+        acting_ = false;
+        if (target) action(*target);
+      });
   steps_.pop_front();
-  action(*window);
 }
 
 QWidget* Find(QWidget& window, const QString& name) {

@@ -4,9 +4,8 @@
 // Steps run in order. A step waits until its window is the one a person
 // would act on (the active modal window, or a visible top-level window of
 // that name when no modal window is active) and then runs its action with
-// it. Actions must not block: clicks are queued (Click), so that the modal
-// loops they start run from the event loop and the script keeps polling
-// inside them.
+// it. Actions run from the event loop, not from the poll, so that a modal
+// loop an action starts keeps the script polling inside it.
 #ifndef TEF_TOOLS_WALKTHROUGH_SCREEN_SCRIPT_H_
 #define TEF_TOOLS_WALKTHROUGH_SCREEN_SCRIPT_H_
 
@@ -25,21 +24,26 @@ class ScreenScript : public QObject {
 
  public:
   using Action = std::function<void(QWidget& window)>;
+  using Match = std::function<bool(const QWidget& window)>;
 
   ScreenScript();
 
   // Adds a step for the window of that object name.
   ScreenScript& Then(const QString& window, Action action);
+  // Adds a step for the window that match accepts; described names it
+  // while it is pending.
+  ScreenScript& Then(Match match, const QString& described, Action action);
   // Starts polling; steps added later still run.
   void Start();
-  // Every step has run.
-  bool Finished() const { return steps_.empty(); }
+  // Every step has begun.
+  bool Finished() const { return steps_.empty() && !acting_; }
   // The window the next step waits for; empty when finished.
   QString Pending() const;
 
  private:
   struct Step {
-    QString window;
+    Match match;
+    QString described;
     Action action;
   };
   void Poll();
@@ -47,6 +51,7 @@ class ScreenScript : public QObject {
   std::deque<Step> steps_;
   QTimer timer_;
   QPointer<QWidget> last_target_;
+  bool acting_ = false;  // an action is queued and has not begun
 };
 
 // The window's descendant of that object name; null when there is none.

@@ -1,6 +1,6 @@
 // A file system for the fault tests: the real one underneath, with a record
 // of what has reached the disk, so that a test can cut the power at any
-// call of the publishing path, or make one sync or close fail.
+// call of the publishing path, or make syncs or closes fail.
 //
 // What counts as on the disk, as on a journalling file system without
 // guarantees beyond POSIX: a file's bytes up to the size it had at its last
@@ -11,9 +11,10 @@
 //
 // The counters live in memory shared with forked children, so a parent
 // learns how many points a child's run went through.
-#ifndef TEF_TESTS_UPDATE_FAULT_FILE_SYSTEM_H_
-#define TEF_TESTS_UPDATE_FAULT_FILE_SYSTEM_H_
+#ifndef TEF_TESTS_SUPPORT_FAULT_FILE_SYSTEM_H_
+#define TEF_TESTS_SUPPORT_FAULT_FILE_SYSTEM_H_
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,7 +43,8 @@ class FaultFileSystem : public platform::FileSystem {
   [[noreturn]] void CutPower();
   // Make every Sync, or every Close, of a file or folder whose host path
   // ends in suffix fail with EIO (a sync fails after doing nothing; a close
-  // releases the descriptor and then reports the error).
+  // releases the descriptor and then reports the error). The empty suffix
+  // fails every one, of descriptors opened elsewhere too.
   void FailSync(const std::string& suffix) { fail_sync_ = suffix; }
   void FailClose(const std::string& suffix) { fail_close_ = suffix; }
 
@@ -81,14 +83,31 @@ class FaultFileSystem : public platform::FileSystem {
   Counts* counts_;
   int cut_point_ = 0;
   int cut_write_ = 0;
-  std::string fail_sync_;
-  std::string fail_close_;
+  std::optional<std::string> fail_sync_;
+  std::optional<std::string> fail_close_;
   std::map<int, std::string> folders_;  // descriptor -> host path
   std::map<int, std::string> files_;    // descriptor -> host path
   std::map<std::string, Created> created_;
   std::vector<Renamed> renamed_;  // not yet durable, oldest first
 };
 
+// Installs a file system for the life of the object; the previous one is
+// installed again after.
+class ScopedFileSystem {
+ public:
+  explicit ScopedFileSystem(platform::FileSystem& file_system)
+      : previous_(platform::SetFileSystem(&file_system)) {}
+  ~ScopedFileSystem() { platform::SetFileSystem(previous_); }
+  ScopedFileSystem(const ScopedFileSystem&) = delete;
+  ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
+
+ private:
+  platform::FileSystem* previous_;
+};
+
+// Whether folder holds a staging file (a name starting with kStagingMark).
+bool HoldsStagingFile(const std::filesystem::path& folder);
+
 }  // namespace tef::testing
 
-#endif  // TEF_TESTS_UPDATE_FAULT_FILE_SYSTEM_H_
+#endif  // TEF_TESTS_SUPPORT_FAULT_FILE_SYSTEM_H_

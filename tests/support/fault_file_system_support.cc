@@ -1,5 +1,3 @@
-#include "tests/update/fault_file_system.h"
-
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -11,14 +9,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/publish.h"
+#include "tests/support/fault_file_system.h"
+
 namespace tef::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-bool EndsWith(const std::string& text, const std::string& end) {
-  return !end.empty() && text.size() >= end.size() &&
-         text.compare(text.size() - end.size(), end.size(), end) == 0;
+bool Fails(const std::string& path, const std::optional<std::string>& suffix) {
+  return suffix && path.ends_with(*suffix);
 }
 
 std::string ReadAll(const std::string& path) {
@@ -87,7 +87,7 @@ bool FaultFileSystem::Write(int fd, const void* bytes, std::size_t count) {
 bool FaultFileSystem::Sync(int fd) {
   Point();
   const std::string path = PathOf(fd);
-  if (EndsWith(path, fail_sync_)) {
+  if (Fails(path, fail_sync_)) {
     errno = EIO;
     return false;
   }
@@ -109,7 +109,7 @@ bool FaultFileSystem::Close(int fd) {
   const std::string path = PathOf(fd);
   files_.erase(fd);
   const bool closed = FileSystem::Close(fd);
-  if (closed && EndsWith(path, fail_close_)) {
+  if (closed && Fails(path, fail_close_)) {
     errno = EIO;
     return false;
   }
@@ -160,6 +160,13 @@ void FaultFileSystem::CutPower() {
     if (!created.entry_durable) ::unlink(path.c_str());
   }
   ::_exit(0);
+}
+
+bool HoldsStagingFile(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with(platform::kStagingMark)) return true;
+  }
+  return false;
 }
 
 }  // namespace tef::testing

@@ -1,19 +1,17 @@
-// Installations on disk and watchers of the search windows, for the tests
-// of the automatic search.
-#ifndef TEF_TESTS_DRIVER_SEARCH_TEST_UTIL_H_
-#define TEF_TESTS_DRIVER_SEARCH_TEST_UTIL_H_
+// Installations on disk and a watcher of the search's progress window, for
+// the tests of the automatic search.
+#ifndef TEF_TESTS_SUPPORT_SEARCH_INSTALLATIONS_H_
+#define TEF_TESTS_SUPPORT_SEARCH_INSTALLATIONS_H_
 
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
 #include <QPushButton>
-#include <QTimer>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "driver/search_progress.h"
-#include "driver/search_select.h"
 #include "tests/support/temp_dir.h"
 #include "ui/qt_text.h"
 
@@ -73,48 +71,6 @@ class ProgressSpy : public QObject {
   std::function<void(TFormSearchIsProgress* progress)> on_hand_over_;
 };
 
-// Records the modal windows that stay up long enough to be seen, by object
-// name (a short walk's progress window may not), and acts once on
-// the choice window when it does (refusing it when no action is given).
-class ModalWatcher {
- public:
-  using Choose = std::function<void(TFormSelectEXE* select)>;
-
-  explicit ModalWatcher(Choose choose = {}) : choose_(std::move(choose)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
-    timer_.start(5);
-  }
-
-  // Whether a modal window of that object name appeared.
-  bool Saw(const char* name) const {
-    for (const std::string& s : seen_) {
-      if (s == name) return true;
-    }
-    return false;
-  }
-
- private:
-  void Step() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible()) return;
-    const std::string name = modal->objectName().toStdString();
-    if (seen_.empty() || seen_.back() != name) seen_.push_back(name);
-    auto* select = qobject_cast<TFormSelectEXE*>(modal);
-    if (select == nullptr) return;
-    Choose choose = std::move(choose_);
-    choose_ = {};
-    if (choose) {
-      choose(select);
-    } else {
-      select->SpeedButton2->click();
-    }
-  }
-
-  QTimer timer_;
-  Choose choose_;
-  std::vector<std::string> seen_;
-};
-
 }  // namespace tef::testing
 
-#endif  // TEF_TESTS_DRIVER_SEARCH_TEST_UTIL_H_
+#endif  // TEF_TESTS_SUPPORT_SEARCH_INSTALLATIONS_H_
