@@ -61,35 +61,15 @@ int OpenChildInTwoSteps(int parent_fd, dev_t parent_device, const char* host_nam
 
 }  // namespace
 
-Folder::Folder(Folder&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), device_(other.device_) {}
-
-Folder& Folder::operator=(Folder&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = std::exchange(other.fd_, -1);
-    device_ = other.device_;
-  }
-  return *this;
-}
-
-void Folder::Close() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-}
+void Folder::Close() { fd_ = Descriptor(); }
 
 bool Folder::OpenPath(const std::string& host_path) {
   Close();
-  const int fd = open(host_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
+  Descriptor fd(open(host_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return false;
   struct stat st;
-  if (fstat(fd, &st) != 0) {
-    const int reason = errno;
-    close(fd);
-    errno = reason;
-    return false;
-  }
-  fd_ = fd;
+  if (fstat(fd.get(), &st) != 0) return false;
+  fd_ = std::move(fd);
   device_ = st.st_dev;
   return true;
 }
@@ -98,14 +78,14 @@ bool Folder::OpenChild(const Folder& parent, const char* host_name) {
   Close();
   int fd = -1;
   if (!openat2_missing.load(std::memory_order_relaxed)) {
-    fd = OpenChildInOneStep(parent.fd_, host_name);
+    fd = OpenChildInOneStep(parent.fd_.get(), host_name);
     if (fd < 0 && errno == ENOSYS) openat2_missing.store(true, std::memory_order_relaxed);
   }
   if (openat2_missing.load(std::memory_order_relaxed)) {
-    fd = OpenChildInTwoSteps(parent.fd_, parent.device_, host_name);
+    fd = OpenChildInTwoSteps(parent.fd_.get(), parent.device_, host_name);
   }
   if (fd < 0) return false;
-  fd_ = fd;
+  fd_ = Descriptor(fd);
   device_ = parent.device_;  // no mount was crossed
   return true;
 }

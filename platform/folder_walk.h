@@ -34,6 +34,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/descriptor.h"
+
 namespace tef::platform {
 
 // An open folder: what a listing reads and what its sub-folders are opened
@@ -41,11 +43,6 @@ namespace tef::platform {
 class Folder {
  public:
   Folder() = default;
-  ~Folder() { Close(); }
-  Folder(Folder&& other) noexcept;
-  Folder& operator=(Folder&& other) noexcept;
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
 
   // Opens the folder at host_path (closing the one open). Links on the way,
   // the last name included, are followed: whoever names the path chose
@@ -57,12 +54,12 @@ class Folder {
   bool OpenChild(const Folder& parent, const char* host_name);
   void Close();
 
-  bool is_open() const { return fd_ >= 0; }
-  int descriptor() const { return fd_; }
+  bool is_open() const { return fd_.valid(); }
+  int descriptor() const { return fd_.get(); }
   dev_t device() const { return device_; }
 
  private:
-  int fd_ = -1;
+  Descriptor fd_;
   dev_t device_ = 0;
 };
 

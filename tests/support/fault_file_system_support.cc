@@ -119,7 +119,10 @@ bool FaultFileSystem::Close(int fd) {
 bool FaultFileSystem::Rename(int folder, const std::string& from, const std::string& to,
                              bool replace) {
   Point();
-  Renamed renamed{PathOf(folder), PathOf(folder) + "/" + from, PathOf(folder) + "/" + to};
+  Renamed renamed;
+  renamed.folder = PathOf(folder);
+  renamed.from = renamed.folder + "/" + from;
+  renamed.to = renamed.folder + "/" + to;
   struct stat st;
   if (::lstat(renamed.to.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     renamed.old_content = ReadAll(renamed.to);

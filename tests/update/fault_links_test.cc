@@ -85,8 +85,12 @@ TEST_F(LinksTest, LinksAtNamesTheUpdateWritesAreReplacedNeverFollowed) {
       }
       // A replaced file keeps its owner.
       ASSERT_EQ(::lstat(dir_.host("c/inst/Doc/readme.txt").c_str(), &st), 0);
-      if (std::string(name) != "Doc/readme.txt") EXPECT_EQ(st.st_uid, kNobody);
-      if (expected_.count(name) == 0) EXPECT_FALSE(fs::exists(fs::symlink_status(planted)));
+      if (std::string(name) != "Doc/readme.txt") {
+        EXPECT_EQ(st.st_uid, kNobody);
+      }
+      if (expected_.count(name) == 0) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(planted)));
+      }
     }
   }
 }

@@ -30,7 +30,9 @@ class PowerCutTest : public FaultFixture {
     EXPECT_TRUE(Installation() == expected_)
         << "differing: " << Differing(Installation(), expected_) << again.Shown();
     ExpectNothingLost();
-    if (cut.completed) EXPECT_EQ(again.shown.size(), 1u) << again.Shown();  // 600
+    if (cut.completed) {
+      EXPECT_EQ(again.shown.size(), 1u) << again.Shown();  // 600
+    }
     ResetInstallation();
   }
 };
