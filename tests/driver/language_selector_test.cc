@@ -2,9 +2,6 @@
 // configuration record was read last, as the real windows show them.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDeadlineTimer>
-#include <QTimer>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -13,6 +10,7 @@
 #include "messages/out.h"
 #include "platform/cp1251.h"
 #include "tests/support/installation_fixture.h"
+#include "tests/support/modal_answers.h"
 #include "tests/support/scoped_language.h"
 #include "ui/qt_text.h"
 #include "ui/window_presenter.h"
@@ -40,17 +38,13 @@ class LanguageSelectorTest : public InstallationFixture {
   // Shows error 600 through the real window and returns its title (UTF-8).
   static std::string ShownTitle() {
     std::string title;
-    QTimer::singleShot(0, [&title] {
-      QWidget* window = nullptr;
-      const QDeadlineTimer deadline(2000);
-      while ((window = QApplication::activeModalWidget()) == nullptr && !deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-      }
-      ASSERT_NE(window, nullptr);
-      title = Cp1251ToUtf8(ui::FromQt(window->windowTitle()));
-      window->close();
+    ModalAnswers answers;
+    answers.Next("DMessages", [&title](QWidget& window) {
+      title = Cp1251ToUtf8(ui::FromQt(window.windowTitle()));
+      window.close();
     });
     OutErr("", kMsgNoInstallation);
+    EXPECT_TRUE(answers.Finished());
     return title;
   }
 

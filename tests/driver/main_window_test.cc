@@ -6,10 +6,10 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QKeyEvent>
 
 #include "messages/lang.h"
 #include "platform/cp1251.h"
+#include "tests/support/press_key.h"
 #include "tests/support/scoped_language.h"
 #include "ui/tz_ml_button.h"
 #include "ui/tz_text.h"
@@ -18,12 +18,7 @@
 namespace tef {
 namespace {
 
-void PressKey(QWidget* widget, int key) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-  QApplication::sendEvent(widget, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-  QApplication::sendEvent(widget, &release);
-}
+using testing::PressKey;
 
 // Runs the event loop until done() or a second has passed.
 template <typename Done>
@@ -60,7 +55,7 @@ TEST_F(MainWindowTest, EscapeDoesNothingAndEnterPressesTheFocusedButton) {
   EXPECT_TRUE(window.isVisible());
 
   window.uNo->setFocus();
-  PressKey(window.uNo, Qt::Key_Return);
+  PressKey(&window, Qt::Key_Return);
   EXPECT_TRUE(Within([&] { return !window.isVisible(); }));
   EXPECT_EQ(window.result(), QDialog::Rejected);
 }

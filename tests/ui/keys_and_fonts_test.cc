@@ -5,25 +5,22 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 
+#include "tests/support/modal_answers.h"
+#include "tests/support/press_key.h"
 #include "ui/tz_bs_msg.h"
 #include "ui/tz_ml_button.h"
 
 namespace tef::ui {
 namespace {
 
-void PressKey(QWidget* widget, int key) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-  QApplication::sendEvent(widget, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-  QApplication::sendEvent(widget, &release);
-}
+using ::tef::testing::ModalAnswers;
+using ::tef::testing::PressKey;
 
 TEST(KeysTest, EnterPressesTheFocusedButtonOfAPlainWindow) {
   for (const int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
@@ -33,46 +30,36 @@ TEST(KeysTest, EnterPressesTheFocusedButtonOfAPlainWindow) {
     QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
     window.show();
     button->setFocus();
-    PressKey(button, key);
+    PressKey(&window, key);
     const QDeadlineTimer deadline(1000);
-    while (clicks == 0 && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (clicks == 0 && !deadline.hasExpired()) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     EXPECT_EQ(clicks, 1) << key;
   }
 }
 
 TEST(KeysTest, ABuiltQuestionIgnoresEveryKeyButEscape) {
-  // Once the question is up: Enter, Space and Tab at its focused button,
-  // then Escape, which alone closes it.
-  QTimer::singleShot(0, [] {
-    QWidget* window = nullptr;
-    const QDeadlineTimer deadline(2000);
-    while ((window = QApplication::activeModalWidget()) == nullptr && !deadline.hasExpired()) {
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    ASSERT_NE(window, nullptr);
-    QWidget* focused = window->focusWidget() != nullptr ? window->focusWidget() : window;
+  ModalAnswers answers;
+  answers.Next<QDialog>([](QDialog* window) {
     for (const int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Tab}) {
-      PressKey(focused, key);
+      PressKey(window, key);
       QApplication::processEvents();
-      EXPECT_EQ(QApplication::activeModalWidget(), window) << key;
+      EXPECT_TRUE(window->isVisible()) << key;
     }
-    PressKey(focused, Qt::Key_Escape);
+    PressKey(window, Qt::Key_Escape);
   });
   TZBsMsg message(TAGELangType::kRussian);
   EXPECT_FALSE(message.IsDeleteFile("C:\\kept.txt", /*delete_file=*/false));
+  EXPECT_TRUE(answers.Finished());
 }
 
 TEST(BuiltMessageFontTest, TheTextHasACellOfEightPixelsAndTheButtonsKeepTheirFont) {
   int cell = 0;
   QFont label_font;
   QFont button_font;
-  QTimer::singleShot(0, [&] {
-    QWidget* window = nullptr;
-    const QDeadlineTimer deadline(2000);
-    while ((window = QApplication::activeModalWidget()) == nullptr && !deadline.hasExpired()) {
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    ASSERT_NE(window, nullptr);
+  ModalAnswers answers;
+  answers.Next<QDialog>([&](QDialog* window) {
     auto* label = window->findChild<QLabel*>("LbTxt");
     ASSERT_NE(label, nullptr);
     cell = QFontMetrics(label->font()).height();
@@ -82,6 +69,7 @@ TEST(BuiltMessageFontTest, TheTextHasACellOfEightPixelsAndTheButtonsKeepTheirFon
   });
   TZBsMsg message(TAGELangType::kRussian);
   message.IsDeleteFile("C:\\kept.txt", /*delete_file=*/false);
+  ASSERT_TRUE(answers.Finished());
   EXPECT_LE(cell, TZBsMsg::kFontHeight);
   EXPECT_GE(cell, TZBsMsg::kFontHeight - 2);
   EXPECT_NE(button_font, label_font);

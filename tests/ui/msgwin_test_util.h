@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <string>
 
 #include "messages/presenter.h"
+#include "tests/support/press_key.h"
 #include "ui/qt_text.h"
 #include "ui/window_presenter.h"
 
@@ -28,12 +28,7 @@ inline void Click(QWidget* window, const char* button) {
   if (auto* control = Child<QAbstractButton>(window, button)) control->click();
 }
 
-// Sends a key press, with the window's key preview, to its focused control.
-inline void PressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QWidget* target = window->focusWidget() ? window->focusWidget() : window;
-  QKeyEvent press(QEvent::KeyPress, key, modifiers);
-  QApplication::sendEvent(target, &press);
-}
+using ::tef::testing::PressKey;
 
 // Installs the real window presenter for the test's lifetime.
 class WindowPresenterTest : public ::testing::Test {

@@ -62,7 +62,9 @@ TEST_F(LinksTest, LinksAtNamesTheUpdateWritesAreReplacedNeverFollowed) {
                              initial_.at("Cfg/cfg.tef"));
       const bool to_file =
           kind == PlantedLink::Kind::kToFile || kind == PlantedLink::Kind::kHardLink;
-      if (to_file) ASSERT_EQ(::chmod(link.outside().c_str(), 0600), 0);
+      if (to_file) {
+        ASSERT_EQ(::chmod(link.outside().c_str(), 0600), 0);
+      }
       const Tree outside = Outside();
       const Outcome run = RunChild(package);
       EXPECT_TRUE(Outside() == outside) << "changed outside: " << Differing(Outside(), outside);
