@@ -93,6 +93,9 @@ inline constexpr std::uint32_t kInvalidAttributes = 0xFFFFFFFF;
 
 bool FileExists(std::string_view program_path);  // a regular file
 bool DirExists(std::string_view program_path);   // a folder
+// Whether anything at all is at the name (a link not followed): also a
+// device, a fifo or a socket, which the other queries treat as absent.
+bool NameTaken(std::string_view program_path);
 // kInvalidAttributes when the name does not exist.
 std::uint32_t GetFileAttributes(std::string_view program_path);
 // Only the read-only bit can be changed.

@@ -101,6 +101,12 @@ bool DirExists(std::string_view program_path) {
   return ToHostPath(program_path, &host) && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool NameTaken(std::string_view program_path) {
+  std::string host;
+  struct stat st;
+  return ToHostPath(program_path, &host) && lstat(host.c_str(), &st) == 0;
+}
+
 std::uint32_t GetFileAttributes(std::string_view program_path) {
   std::string host;
   struct stat st;

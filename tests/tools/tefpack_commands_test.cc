@@ -1,6 +1,7 @@
 // The vendor's tool, run as a program: what it refuses, what it lists and
 // its exit codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -63,6 +64,10 @@ TEST(TefpackCommandsTest, VerifyAndListAnswerByExitCode) {
   dir.WriteFile("damaged", bytes);
   EXPECT_EQ(testing::RunTefpack("verify '" + dir.host("damaged") + "'"), 1);
   EXPECT_EQ(testing::RunTefpack("list '" + dir.host("damaged") + "'"), 1);
+  // A fifo is refused at once, never waited on.
+  ASSERT_EQ(::mkfifo(dir.host("fifo").c_str(), 0600), 0);
+  EXPECT_EQ(testing::RunTefpack("verify '" + dir.host("fifo") + "'"), 1);
+  EXPECT_EQ(testing::RunTefpack("list '" + dir.host("fifo") + "'"), 1);
   std::string absent;
   EXPECT_EQ(testing::RunTefpack("verify '" + dir.host("absent") + "'", &absent), 1);
   // One line of plain text: the name and the system's reason, no window markup.

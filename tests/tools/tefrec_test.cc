@@ -1,8 +1,10 @@
 // tefrec run as a program on files in a temporary folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,21 @@ TEST_F(TefrecTest, FailuresExitOne) {
     EXPECT_EQ(missing.code, 1) << command << ": " << missing.output;
     EXPECT_NE(missing.output.find("missing.rf: no such file"), std::string::npos)
         << command << ": " << missing.output;
+  }
+  // Something that is no file says what it is.
+  std::filesystem::create_directory(dir_.path() / "folder.rf");
+  ASSERT_EQ(::mkfifo((dir_.path() / "fifo.rf").c_str(), 0600), 0);
+  const struct {
+    const char* name;
+    const char* said;
+  } others[] = {
+      {"folder.rf", "folder.rf: a folder, not a record file"},
+      {"fifo.rf", "fifo.rf: not a regular file (a device, a fifo or a socket)"},
+  };
+  for (const auto& other : others) {
+    const Outcome outcome = RunTefrec("info " + Quoted(other.name));
+    EXPECT_EQ(outcome.code, 1) << outcome.output;
+    EXPECT_NE(outcome.output.find(other.said), std::string::npos) << outcome.output;
   }
   ASSERT_FALSE(creat_bf(Name("e.rf"), 2));
   const Outcome beyond = RunTefrec("list " + Quoted("e.rf") + " 2");

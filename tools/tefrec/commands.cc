@@ -10,6 +10,7 @@
 
 #include "messages/errors.h"
 #include "platform/cp1251.h"
+#include "platform/file.h"
 #include "recfile/published_file.h"
 #include "recfile/rec_utils.h"
 #include "recfile/sfile.h"
@@ -21,6 +22,15 @@
 namespace tef::tefrec {
 namespace {
 
+// Why a name that is no regular file cannot be read as a record file.
+const char* WhatIsThere(const std::string& name) {
+  if (platform::DirExists(name)) return "a folder, not a record file";
+  if (platform::NameTaken(name)) {
+    return "not a regular file (a device, a fifo or a socket), not a record file";
+  }
+  return "no such file";
+}
+
 // Runs a command body, turning its errors into a message and exit code 1.
 template <typename Body>
 int Run(Body body) {
@@ -28,7 +38,8 @@ int Run(Body body) {
     return body();
   } catch (const ZError& error) {
     if (error.Number() == kSFileMissing) {
-      std::cerr << "tefrec: " << Cp1251ToUtf8(error.Text()) << ": no such file\n";
+      std::cerr << "tefrec: " << Cp1251ToUtf8(error.Text()) << ": " << WhatIsThere(error.Text())
+                << '\n';
     } else {
       std::cerr << "tefrec: " << ShownText(error) << '\n';
     }
