@@ -8,6 +8,15 @@ function(tef_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
+# Every test fails after this many seconds, so that a hang fails fast; the
+# slowest tests take a few seconds, and about ten times that under the
+# sanitizers.
+if(TEF_SANITIZE)
+  set(TEF_TEST_TIMEOUT 600)
+else()
+  set(TEF_TEST_TIMEOUT 120)
+endif()
+
 # One GoogleTest executable per test folder; every .cc in it is a test file.
 # QT: the window tests' main, which creates the QApplication (offscreen unless
 # QT_QPA_PLATFORM says otherwise).
@@ -24,5 +33,6 @@ function(tef_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${qt_support} tef_test_support GTest::gtest
                                         GTest::gmock)
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ARG_ENV}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "${ARG_ENV}" TIMEOUT ${TEF_TEST_TIMEOUT})
 endfunction()

@@ -7,10 +7,14 @@
 // next one act on the same window. Answering begins at construction.
 //
 // Actions run from the event loop, so an action may show a modal window of
-// its own and have the next answer act on it.
+// its own and have the next answer act on it. A modal window left without
+// an answer (10 s unless SetDeadline says otherwise) fails the test and is
+// closed, so that a wrong answer ends the test instead of hanging it.
 #ifndef TEF_TESTS_SUPPORT_MODAL_ANSWERS_H_
 #define TEF_TESTS_SUPPORT_MODAL_ANSWERS_H_
 
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -51,6 +55,9 @@ class ModalAnswers {
   bool Saw(const QString& window) const { return seen_.contains(window); }
   // Modal windows rejected for want of an answer.
   int unanswered() const { return unanswered_; }
+  // How long a modal window may stay up without its answer before the test
+  // fails and the window is closed.
+  void SetDeadline(int milliseconds) { deadline_ms_ = milliseconds; }
 
  private:
   void Watch();
@@ -58,6 +65,10 @@ class ModalAnswers {
   walk::ScreenScript script_;
   QTimer watch_;
   QStringList seen_;
+  // The modal window up at the last watch, and how long it has been up.
+  QPointer<QWidget> waited_for_;
+  QElapsedTimer waiting_;
+  int deadline_ms_ = 10000;
   bool reject_unanswered_ = false;
   int unanswered_ = 0;
 };
