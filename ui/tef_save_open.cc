@@ -22,6 +22,8 @@ const char* const kDefaultFilter = "Все файлы (*.*)|*.*"_w;
 const char* const kOpenTitle = "Открыть файл"_w;
 const char* const kSaveTitle = "Сохранить файл как"_w;
 const char* const kMultiTitle = "Выбор группы файлов"_w;
+// Question 1 of the catalogue: "Файл $ уже существует. #Перекрывать ?".
+constexpr int kReplaceQuestion = 1;
 
 // The file dialog of both kinds: it closes only on names that are program
 // paths and that pass the check, and hands those names back.
@@ -211,7 +213,7 @@ bool TTEFSaveOpen::SaveDialog(const std::string& filter, const std::string& name
     if (!Run(save_dialog_, &save_dir_, &names) || names.empty()) return false;
     std::string chosen = names.front();
     if (FileNameOf(chosen).find('.') == std::string::npos) chosen += extension;
-    if (!platform::FileExists(chosen) || QueryDeleteFile(chosen, false, elg_End)) {
+    if (!platform::FileExists(chosen) || OutSel(chosen, kReplaceQuestion)) {
       save_name_ = std::move(chosen);
       return true;
     }

@@ -41,8 +41,9 @@ class TTEFSaveOpen {
   // character 1 when set_start is on (the underscore allowed), else from 0.
   // A chosen name without extension gets the default extension: the filter
   // text from its last "." on, unless that holds a wildcard or a separator.
-  // Replacing an existing file must be confirmed (the library's question
-  // "Файл $ уже существует. #Перекрывать ?"); a No shows the dialog again.
+  // Replacing an existing file must be confirmed (question 1 of the
+  // catalogue, "Файл $ уже существует. #Перекрывать ?", through OutSel); a
+  // No shows the dialog again.
   // True when a name was chosen (GetSaveFileName); the save start folder
   // becomes the folder the user ended in.
   bool SaveDialog(const std::string& filter, bool set_start, const std::string& name);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "base/real_name.h"
+#include "messages/creat_msg.h"
 #include "messages/errors.h"
 #include "messages/presenter.h"
 #include "platform/cp1251.h"
@@ -133,13 +134,15 @@ TEST_F(SaveOpenTest, ReplacingAnExistingFileMustBeConfirmed) {
   answers.RejectUnanswered();
   answers.Next<QWidget>(Choose("OLD.TXT"));
   answers.Next<QWidget>(Choose("OLD.TXT"));
-  presenter_.SetNextBuiltResult(kBuiltNo);
-  presenter_.SetNextBuiltResult(kBuiltYes);
+  presenter_.SetNextAnswer({});
+  presenter_.SetNextAnswerYes();
   ASSERT_TRUE(dialogs.SaveDialog("", "NEW.TXT"));
   EXPECT_EQ(answers.unanswered(), 0);
-  ASSERT_EQ(presenter_.built().size(), 2u);
-  EXPECT_NE(presenter_.built()[0].text.find(start_ + "OLD.TXT"), std::string::npos)
-      << presenter_.built()[0].text;
+  // Question 1 of the catalogue through OutSel, naming the file.
+  ASSERT_EQ(presenter_.shown().size(), 2u);
+  EXPECT_EQ(presenter_.shown()[0].kind, MessageKind::kQuestion);
+  EXPECT_EQ(presenter_.shown()[0].text, creat_msg(start_ + "OLD.TXT", 2001));
+  EXPECT_TRUE(presenter_.built().empty());
   EXPECT_EQ(dialogs.GetSaveFileName(), start_ + "OLD.TXT");
   EXPECT_EQ(dialogs.GetSaveSName(), "OLD.TXT");
 }
