@@ -9,6 +9,7 @@
 #include <climits>
 #include <utility>
 
+#include "platform/file_system.h"
 #include "platform/path.h"
 
 namespace tef::platform {
@@ -115,18 +116,7 @@ bool OsFile::Write(const void* buffer, std::size_t count) {
     errno = EINVAL;
     return false;
   }
-  const auto* bytes = static_cast<const char*>(buffer);
-  while (count > 0) {
-    const ssize_t done = write(fd(), bytes, count > SSIZE_MAX ? SSIZE_MAX : count);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) {
-      if (done == 0) errno = ENOSPC;  // no progress: treat as a full disk
-      return false;
-    }
-    bytes += done;
-    count -= static_cast<std::size_t>(done);
-  }
-  return true;
+  return CurrentFileSystem().Write(fd(), buffer, count);
 }
 
 std::int64_t OsFile::Seek(std::int64_t distance, int whence) {

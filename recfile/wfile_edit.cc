@@ -55,21 +55,23 @@ std::uint32_t WFile::WEditFile(WEdit kind, int n, std::uint32_t pos, std::uint32
     }
     case WEdit::kRelocate: {
       const std::uint32_t adr = AppendEdited(number, rec, next);
+      // The total covers the new record before anything links to it, so a
+      // stop between the steps leaves a file that reads (old or new).
+      WriteTotal();
       const std::uint16_t old_len = WUpdatePrefix(pos, adr, static_cast<char>(kRecDeleted));
       SetLogLen(number, -(std::int64_t{kRecPrefixLen} + old_len));
-      WriteTotal();
       WriteLogEntry(number);
       WCloseOpen();
       return adr;
     }
     case WEdit::kInsert: {
       const std::uint32_t adr = AppendEdited(number, rec, next);
+      WriteTotal();  // before the link, as above
       if (pos == EmptyAdr) {
         WUpdateLogInfo(n, adr);
       } else {
         WUpdatePrefix(pos, adr, 0);
       }
-      WriteTotal();
       WriteLogEntry(number);
       WCloseOpen();
       return adr;

@@ -152,7 +152,10 @@ void WFile::WAppendGroup(int n, const std::string& name) {
   }
   if (last_copied == EmptyAdr) return;
 
+  // The total covers the copies before the chain links to them, so a stop
+  // between the steps leaves a file that reads.
   AddToTotal(sum);
+  WriteTotal();
   WUpdatePrefix(last_copied, join, 0);
   if (has_last) {
     WUpdatePrefix(last, old_total, 0);
@@ -160,7 +163,6 @@ void WFile::WAppendGroup(int n, const std::string& name) {
     table_[number].offset = old_total;
   }
   SetLogLen(number, sum);
-  WriteTotal();
   WriteLogEntry(number);
   WCloseOpen();
 }

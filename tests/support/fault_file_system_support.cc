@@ -80,7 +80,8 @@ int FaultFileSystem::CreateNew(int folder, const std::string& name, mode_t permi
 }
 
 bool FaultFileSystem::Write(int fd, const void* bytes, std::size_t count) {
-  if (++counts_->writes == cut_write_) CutPower();
+  // Only the files this file system created count: those a cut rolls back.
+  if (files_.count(fd) != 0 && ++counts_->writes == cut_write_) CutPower();
   return FileSystem::Write(fd, bytes, count);
 }
 
