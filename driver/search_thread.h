@@ -31,7 +31,7 @@ class SearchDoneEvent : public QEvent {
   int outcome_;
 };
 
-// Walks one drive for a file name (FindFiles, driver/search_walk.h) and
+// Walks one drive for a file name (FindFiles, update/search_walk.h) and
 // hands the paths found to the window on the user-interface thread. The
 // stop request is requestInterruption(), honoured before each folder.
 //

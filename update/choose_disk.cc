@@ -1,4 +1,4 @@
-// ChooseDisk of driver/unpack_package.h.
+// ChooseDisk of update/unpack_package.h.
 #include <optional>
 #include <string>
 #include <utility>
