@@ -16,6 +16,12 @@ struct BreakRules {
 
 bool IsBreak(char c, bool hash_breaks) { return c == kLineBreakByte || (hash_breaks && c == '#'); }
 
+// A line that starts with "#" shows the text after it, whether "#" breaks
+// lines or not; no other character is skipped.
+bool StartsWithHash(std::string_view text, std::size_t pos) {
+  return pos < text.size() && text[pos] == '#';
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A comma between two digits belongs to a number and is no break candidate.
@@ -32,9 +38,9 @@ struct LineHead {
 
 // Reads the head of the line at pos. *persist carries the persistence of
 // formats from line to line; previous is the format of the line before.
-LineHead ReadLineHead(std::string_view text, std::size_t pos, bool hash_breaks, bool* persist,
+LineHead ReadLineHead(std::string_view text, std::size_t pos, bool* persist,
                       const LineHead& previous) {
-  if (pos < text.size() && IsBreak(text[pos], hash_breaks)) ++pos;
+  if (StartsWithHash(text, pos)) ++pos;
   if (pos < text.size() && text[pos] == WDelimInt) {
     const FormatBlock block = ReadFormatBlock(text, pos);
     *persist = (block.format & kFmtPersist) != 0;
@@ -58,10 +64,10 @@ void StoreLine(LineTable* lines, int i, std::size_t start, std::size_t length,
 }
 
 // Where the line starting at start ends (exclusive) for the canvas's
-// current font. The first character stays unless it is a second break in a
-// row (after_break: the line's own leading break was skipped), which makes
-// the line empty: "##" is an empty line. Every line still advances, because
-// its leading break was consumed.
+// current font. The first character stays unless it is a second "#" in a
+// row (after_break: the line's own leading "#" was skipped and "#" breaks
+// lines), which makes the line empty: "##" is an empty line. Every line
+// advances: its leading "#" or its first character is consumed.
 std::size_t LineEnd(std::string_view text, std::size_t start, int width, Canvas& canvas,
                     const BreakRules& rules, bool after_break) {
   std::size_t cut = std::string_view::npos;  // just after the last blank or comma
@@ -94,8 +100,8 @@ int LayOut(std::string_view text, int width, Canvas& canvas, int* max_line_heigh
   std::size_t pos = 0;
   int count = 0;
   while (count < kMaxTextLines && pos < text.size()) {
-    const bool after_break = IsBreak(text[pos], rules.hash_breaks);
-    head = ReadLineHead(text, pos, rules.hash_breaks, &persist, head);
+    const bool after_break = rules.hash_breaks && StartsWithHash(text, pos);
+    head = ReadLineHead(text, pos, &persist, head);
     ApplyLineFont(canvas, base, head.format, head.colour, kAlignLeft);
     NoteHeight(canvas.TextHeight(kHeightSample), max_line_height, total_height);
     const std::size_t end = head.text_pos < text.size()
@@ -147,7 +153,7 @@ int SFormatTextLine(std::string_view text, int width, Canvas& canvas, int* max_l
   }
   const CanvasFont base = canvas.Font();
   bool persist = false;
-  const LineHead head = ReadLineHead(text, 0, hash_breaks, &persist, {0, 0, 0});
+  const LineHead head = ReadLineHead(text, 0, &persist, {0, 0, 0});
   ApplyLineFont(canvas, base, head.format, head.colour, kAlignLeft);
   NoteHeight(canvas.TextHeight(kHeightSample), max_line_height, total_height);
   const std::size_t start = head.text_pos;

@@ -3,7 +3,8 @@
 //
 // Break characters: "#" (for the S… forms only when hash_breaks is set) and
 // the byte 0x03 (always). One met after a line's first character ends the
-// line; one that starts a line is skipped. After it a line may start with an
+// line. A "#" that starts a line is skipped (whether "#" breaks lines or
+// not); no other character is. After it a line may start with an
 // inline format block (base/text_format.h), which selects the line's font;
 // a persistent format carries on to the following lines until a block comes
 // without persistence. Each layout leaves the canvas font as it found it.

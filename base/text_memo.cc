@@ -1,16 +1,19 @@
 #include "base/text_memo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
 #include "base/string_list.h"
-#include "base/text_layout.h"
+#include "base/text_breaker.h"
 
 namespace tef {
 namespace {
 
-// The memo gets every line of the text, so a text longer than one line
-// table is laid out table by table.
+// The memo's lines: the simple line breaker in word mode, each line ending
+// after the last blank, comma or hyphen that fits. A word wider than the
+// memo is broken at the character that no longer fits (the breaker alone
+// would end the layout there), so the whole text is placed.
 struct MemoLayout {
   std::vector<std::string_view> lines;
   int height = 0;
@@ -18,21 +21,19 @@ struct MemoLayout {
 
 MemoLayout LayOutForMemo(std::string_view text, int width, Canvas& canvas) {
   MemoLayout layout;
-  LineTable table;
-  std::size_t offset = 0;
-  while (true) {
-    const std::string_view rest = text.substr(offset);
-    int height = 0;
-    const int count =
-        FormatTextWord(rest, width, canvas, nullptr, &height, /*break_after=*/false, &table);
-    layout.height += height;
-    for (int i = 0; i < count; ++i) {
-      layout.lines.push_back(rest.substr(table.starts[i] - 1, table.lengths[i]));
-    }
-    const std::size_t end = table.starts[count - 1] - 1 + table.lengths[count - 1];
-    if (count < kMaxTextLines || end >= rest.size()) break;
-    offset += end;
+  SParmFormatString parm;
+  parm.mode = kBreakWords;
+  parm.dc = &canvas;
+  parm.max_width = width;
+  while (!text.empty()) {
+    parm.text = text.data();
+    parm.remaining = static_cast<int>(text.size());
+    int length = CalcLenSub(parm);
+    if (length == 0) length = std::max(1, canvas.FitCount(text, width));
+    layout.lines.push_back(text.substr(0, static_cast<std::size_t>(length)));
+    text.remove_prefix(static_cast<std::size_t>(length));
   }
+  layout.height = static_cast<int>(layout.lines.size()) * canvas.FontHeight();
   return layout;
 }
 

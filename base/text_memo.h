@@ -13,9 +13,11 @@ namespace tef {
 // The line end Memo_Txt writes when given no replacement character.
 inline constexpr char kMemoLineEnd[] = "\r\n";
 
-// Replaces the memo's lines by text word-wrapped ("#" breaks lines) for the
-// memo's client width in the memo's font, measured on canvas (whose font is
-// restored). When the lines are taller than the client area they are laid
+// Replaces the memo's lines by text word-wrapped for the memo's client width
+// in the memo's font, measured on canvas (whose font is restored): the
+// simple line breaker's word mode (base/text_breaker.h), a line ending after
+// its last blank, comma or hyphen; a word wider than the memo is broken at
+// the character that does not fit. When the lines are taller than the client area they are laid
 // out 16 pixels narrower and the vertical scroll bar is shown; otherwise it
 // is hidden. A one-line text goes in unchanged. The whole text is placed,
 // however many lines it takes. length 0 means up to the terminating zero;

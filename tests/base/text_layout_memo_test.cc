@@ -50,11 +50,25 @@ TEST(TextLayoutMemoTest, OneLineGoesInUnchanged) {
 }
 
 TEST(TextLayoutMemoTest, WrappedLinesGoInOneByOne) {
-  FixedCanvas canvas;
-  FakeMemo memo(101, 50);
-  EXPECT_EQ(Txt_Memo("hello world#bye", 0, canvas, memo), 30);
-  EXPECT_EQ(memo.lines_, (std::vector<std::string>{"hello ", "world", "bye"}));
-  EXPECT_FALSE(memo.scroll_bar_);
+  // Ten characters fit a line; a line ends after its last blank, comma or
+  // hyphen, "#" is an ordinary character, and a word wider than the memo is
+  // broken where it no longer fits.
+  const struct {
+    const char* text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"hello world#bye", {"hello ", "world#bye"}},
+      {"one,two,three", {"one,two,", "three"}},
+      {"well-known words", {"well-", "known ", "words"}},
+      {"abcdefghijklmno pq", {"abcdefghij", "klmno pq"}},
+  };
+  for (const auto& c : cases) {
+    FixedCanvas canvas;
+    FakeMemo memo(101, 50);
+    EXPECT_EQ(Txt_Memo(c.text, 0, canvas, memo), 10 * static_cast<int>(c.lines.size())) << c.text;
+    EXPECT_EQ(memo.lines_, c.lines) << c.text;
+    EXPECT_FALSE(memo.scroll_bar_) << c.text;
+  }
 }
 
 TEST(TextLayoutMemoTest, TallTextMakesRoomForTheScrollBar) {
@@ -78,13 +92,16 @@ TEST(TextLayoutMemoTest, TextLongerThanTheLineTableIsPlacedWhole) {
   FixedCanvas canvas;
   FakeMemo memo(101, 50);
   std::string text;
-  for (int i = 0; i < 250; ++i) text += "line " + std::to_string(i) + "#";
+  for (int i = 0; i < 250; ++i) text += "line" + std::to_string(i % 10) + " ";
   text += "last";
+  // At 85 pixels (the scroll bar's room) eight characters fit: one word a
+  // line.
   EXPECT_EQ(Txt_Memo(text.c_str(), 0, canvas, memo), 251 * 10);
   ASSERT_EQ(memo.lines_.size(), 251u);
-  EXPECT_EQ(memo.lines_[99], "line 99");
-  EXPECT_EQ(memo.lines_[100], "line 100");
+  EXPECT_EQ(memo.lines_[99], "line9 ");
+  EXPECT_EQ(memo.lines_[100], "line0 ");
   EXPECT_EQ(memo.lines_.back(), "last");
+  EXPECT_TRUE(memo.scroll_bar_);
 }
 
 TEST(TextLayoutMemoTest, EmptyOrNullTextClearsTheMemo) {

@@ -35,10 +35,13 @@ const BreakCase kBreakCases[] = {
     {"ab#cd", 101, true, false, {"ab", "cd"}, {"ab", "cd"}},
     {"ab#cd", 101, true, true, {"ab#", "cd"}, {"ab#", "cd"}},
     {"ab#cd", 101, false, false, {"ab#cd"}, {"ab#cd"}},
-    {"ab\003cd", 101, false, false, {"ab", "cd"}, {"ab", "cd"}},
-    {"ab\003cd", 101, true, false, {"ab", "cd"}, {"ab", "cd"}},
+    // Only a leading "#" is skipped: the byte 3 that ended a line begins the
+    // next, and a leading "#" goes whether "#" breaks lines or not.
+    {"ab\003cd", 101, false, false, {"ab", "\003cd"}, {"ab", "\003cd"}},
+    {"ab\003cd", 101, true, false, {"ab", "\003cd"}, {"ab", "\003cd"}},
+    {"ab\003cd", 101, true, true, {"ab\003", "cd"}, {"ab\003", "cd"}},
     {"#abc", 101, true, false, {"abc"}, {"abc"}},
-    {"#abc", 101, false, false, {"#abc"}, {"#abc"}},
+    {"#abc", 101, false, false, {"abc"}, {"abc"}},
     {"abc#", 101, true, false, {"abc", ""}, {"abc", ""}},
     {"abc#", 101, true, true, {"abc#"}, {"abc#"}},
     // "##" is an empty line between the two texts.

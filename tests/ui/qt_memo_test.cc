@@ -45,11 +45,16 @@ TEST(QtMemoTest, TallTextGetsTheScrollBar) {
   QApplication::processEvents();
   QtMemo memo(&edit);
   QtCanvas canvas(nullptr);
-  Txt_Memo("one#two#three#four#five#six#seven#eight", 0, canvas, memo);
-  EXPECT_EQ(memo.Lines().size(), 8u);
+  const std::string text =
+      "one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen "
+      "sixteen seventeen eighteen nineteen twenty";
+  Txt_Memo(text.c_str(), 0, canvas, memo);
+  EXPECT_GT(memo.Lines().size(), 3u);
   EXPECT_EQ(edit.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(edit.verticalScrollBar()->value(), 0);
-  EXPECT_EQ(Memo_Txt(memo, '#'), "one#two#three#four#five#six#seven#eight#");
+  std::string joined;
+  for (const std::string& line : memo.Lines()) joined += line;
+  EXPECT_EQ(joined, text);  // every line ends after a blank, nothing lost
 }
 
 }  // namespace
