@@ -49,11 +49,6 @@ std::string HomeFolder() {
   return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
 }
 
-std::string TempFolder() {
-  const char* tmp = std::getenv("TMPDIR");
-  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-}
-
 class HostVolumes : public Volumes {
  public:
   std::uint32_t LogicalDrives() override {
@@ -134,6 +129,11 @@ HostVolumes host_volumes;
 std::atomic<Volumes*> installed{nullptr};
 
 }  // namespace
+
+std::string TempFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+}
 
 Volumes& CurrentVolumes() {
   Volumes* volumes = installed.load();

@@ -48,6 +48,9 @@ class Volumes {
   virtual std::string ScratchRoot(char letter) = 0;
 };
 
+// The host's folder for temporary files: $TMPDIR, else /tmp.
+std::string TempFolder();
+
 // The volumes in use: the default implementation unless a test installed
 // another.
 Volumes& CurrentVolumes();

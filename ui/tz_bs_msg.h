@@ -13,7 +13,6 @@
 #include <functional>
 #include <string>
 
-#include "base/built_text.h"
 #include "messages/bs_msg_code.h"
 #include "messages/lang.h"
 
@@ -29,7 +28,6 @@ class TZBsMsg {
   // The record's font: height in points, name, and the value placeholder.
   static constexpr int kFontHeight = 8;
   static constexpr const char* kFontName = "Arial Cyr";
-  static constexpr char kPlaceholder = kBuiltPlaceholder;
   // The width of the window the label and buttons are laid out against.
   static constexpr int kFormWidth = 360;
   static constexpr int kButtonWidth = 75;

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 
 #include "messages/lang.h"
 #include "platform/cp1251.h"
 #include "tests/support/press_key.h"
+#include "tests/support/process_events.h"
 #include "tests/support/scoped_language.h"
 #include "ui/tz_ml_button.h"
 #include "ui/tz_text.h"
@@ -19,14 +19,6 @@ namespace tef {
 namespace {
 
 using testing::PressKey;
-
-// Runs the event loop until done() or a second has passed.
-template <typename Done>
-bool Within(Done done) {
-  const QDeadlineTimer deadline(1000);
-  while (!done() && !deadline.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -56,7 +48,7 @@ TEST_F(MainWindowTest, EscapeDoesNothingAndEnterPressesTheFocusedButton) {
 
   window.uNo->setFocus();
   PressKey(&window, Qt::Key_Return);
-  EXPECT_TRUE(Within([&] { return !window.isVisible(); }));
+  EXPECT_TRUE(testing::ProcessEventsUntil([&] { return !window.isVisible(); }));
   EXPECT_EQ(window.result(), QDialog::Rejected);
 }
 

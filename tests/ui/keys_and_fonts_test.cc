@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QLabel>
@@ -13,6 +12,7 @@
 
 #include "tests/support/modal_answers.h"
 #include "tests/support/press_key.h"
+#include "tests/support/process_events.h"
 #include "ui/tz_bs_msg.h"
 #include "ui/tz_ml_button.h"
 
@@ -31,10 +31,7 @@ TEST(KeysTest, EnterPressesTheFocusedButtonOfAPlainWindow) {
     window.show();
     button->setFocus();
     PressKey(&window, key);
-    const QDeadlineTimer deadline(1000);
-    while (clicks == 0 && !deadline.hasExpired()) {
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    ::tef::testing::ProcessEventsUntil([&clicks] { return clicks != 0; });
     EXPECT_EQ(clicks, 1) << key;
   }
 }

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -18,6 +17,7 @@
 #include "platform/error.h"
 #include "platform/folder_lock.h"
 #include "platform/path.h"
+#include "platform/volumes.h"
 #include "tools/tefpack/archive_lister.h"
 #include "tools/tefpack/archive_tree.h"
 #include "tools/tefpack/archive_writer.h"
@@ -83,9 +83,7 @@ class RemoveWhenDone {
 class WorkFolder {
  public:
   WorkFolder() {
-    const char* root = std::getenv("TMPDIR");
-    host_ = std::string(root != nullptr && *root != '\0' ? root : "/tmp") + "/tefpack-" +
-            std::to_string(::getpid());
+    host_ = platform::TempFolder() + "/tefpack-" + std::to_string(::getpid());
     if (!platform::TypedPathToProgram(host_, &path_) || !platform::CreatePrivateFolder(path_)) {
       throw std::runtime_error(host_ + ": cannot create the work folder (" +
                                Cp1251ToUtf8(platform::SystemErrorText(platform::LastError())) +
