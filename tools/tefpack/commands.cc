@@ -1,24 +1,17 @@
 #include "tools/tefpack/commands.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 
-#include "base/folder_utils.h"
 #include "codec/lzma_alone.h"
 #include "messages/error_text.h"
 #include "messages/errors.h"
 #include "package/check_package.h"
 #include "package/host_file.h"
+#include "package/package_report.h"
 #include "platform/cp1251.h"
-#include "platform/error.h"
-#include "platform/folder_lock.h"
-#include "platform/path.h"
-#include "platform/volumes.h"
-#include "tools/tefpack/archive_lister.h"
 #include "tools/tefpack/archive_tree.h"
 #include "tools/tefpack/archive_writer.h"
 
@@ -77,31 +70,6 @@ class RemoveWhenDone {
   std::string name_;
 };
 
-// A private folder of its own below the temporary folder ($TMPDIR, else
-// /tmp) for a command's work files; removed with what it holds when the
-// command is done.
-class WorkFolder {
- public:
-  WorkFolder() {
-    host_ = platform::TempFolder() + "/tefpack-" + std::to_string(::getpid());
-    if (!platform::TypedPathToProgram(host_, &path_) || !platform::CreatePrivateFolder(path_)) {
-      throw std::runtime_error(host_ + ": cannot create the work folder (" +
-                               Cp1251ToUtf8(platform::SystemErrorText(platform::LastError())) +
-                               ")");
-    }
-  }
-  ~WorkFolder() { DeleteFolder(path_); }
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-
-  const std::string& Path() const { return path_; }  // a program path
-  const std::string& HostPath() const { return host_; }
-
- private:
-  std::string host_;
-  std::string path_;
-};
-
 // Outputs are written with HostFile's kReplace: a failure leaves the file
 // that was there, and a link at the name is replaced, never written through.
 std::uint32_t WriteArchiveFile(const std::string& tree, const std::string& file) {
@@ -110,18 +78,6 @@ std::uint32_t WriteArchiveFile(const std::string& tree, const std::string& file)
   const std::uint32_t size = WriteArchive(archive_tree, out);
   out.Close();
   return size;
-}
-
-const char* VerdictText(PackageVerdict verdict) {
-  switch (verdict) {
-    case PackageVerdict::kGood:
-      return "good";
-    case PackageVerdict::kSumMismatch:
-      return "checksum mismatch";
-    case PackageVerdict::kDamaged:
-      return "damaged trailer (payload offset or unpacked size does not fit the file)";
-  }
-  return "";
 }
 
 }  // namespace
@@ -177,36 +133,12 @@ int BuildCommand(const std::string& tree, const std::string& image, const std::s
 }
 
 int VerifyCommand(const std::string& package) {
-  return Run([&] {
-    HostFile in(package, HostFile::Mode::kRead);
-    PackageCheck check;
-    const bool mismatch = CheckPackage(in, &check);
-    std::cout << package << ": " << VerdictText(check.verdict) << "\n  size " << check.size
-              << ", payload offset " << check.trailer.payload_offset << ", unpacked size "
-              << check.trailer.unpacked_size << "\n  checksum stored " << check.trailer.sum << '/'
-              << check.trailer.count << ", computed " << check.sum << '/' << check.count << '\n';
-    return mismatch ? 1 : 0;
-  });
+  return Run([&] { return ReportPackageCheck(package, package, std::cout) ? 0 : 1; });
 }
 
 int ListCommand(const std::string& package) {
   return Run([&] {
-    HostFile in(package, HostFile::Mode::kRead);
-    PackageCheck check;
-    if (CheckPackage(in, &check)) {
-      throw std::runtime_error(package + ": " + VerdictText(check.verdict));
-    }
-    in.Seek(check.trailer.payload_offset, 0);
-    // The archive is decoded into a private work folder and read back the
-    // way the update reads it.
-    const WorkFolder work;
-    const std::string archive_file = work.Path() + "\\archive";
-    {
-      HostFile out(work.HostPath() + "/archive", HostFile::Mode::kReplace);
-      DecodeAlone(in, out, nullptr);
-      out.Close();
-    }
-    ListArchive(archive_file, std::cout);
+    ListPackage(package, package, std::cout);
     return 0;
   });
 }

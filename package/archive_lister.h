@@ -2,18 +2,18 @@
 // the file sets, the folder, name and size of every product file. The
 // entries are read by the update's own entry reader (package/update_archive.h),
 // so a listing refuses exactly what the update refuses.
-#ifndef TEF_TOOLS_TEFPACK_ARCHIVE_LISTER_H_
-#define TEF_TOOLS_TEFPACK_ARCHIVE_LISTER_H_
+#ifndef TEF_PACKAGE_ARCHIVE_LISTER_H_
+#define TEF_PACKAGE_ARCHIVE_LISTER_H_
 
 #include <ostream>
 #include <string>
 
-namespace tef::tefpack {
+namespace tef {
 
 // archive: a program path. Errors of the record file and the reader's
 // refusals are raised (ZError) after the lines listed so far.
 void ListArchive(const std::string& archive, std::ostream& out);
 
-}  // namespace tef::tefpack
+}  // namespace tef
 
-#endif  // TEF_TOOLS_TEFPACK_ARCHIVE_LISTER_H_
+#endif  // TEF_PACKAGE_ARCHIVE_LISTER_H_

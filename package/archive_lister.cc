@@ -1,4 +1,4 @@
-#include "tools/tefpack/archive_lister.h"
+#include "package/archive_lister.h"
 
 #include <cstdint>
 
@@ -8,7 +8,7 @@
 #include "recfile/wfile.h"
 #include "recfile/wrec.h"
 
-namespace tef::tefpack {
+namespace tef {
 
 void ListArchive(const std::string& archive_name, std::ostream& out) {
   WFile archive(archive_name, /*read_only=*/true);
@@ -28,4 +28,4 @@ void ListArchive(const std::string& archive_name, std::ostream& out) {
   }
 }
 
-}  // namespace tef::tefpack
+}  // namespace tef
