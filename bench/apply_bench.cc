@@ -102,9 +102,10 @@ void BM_DurableApplyAgainstTarAndSync(benchmark::State& state) {
       WFile archive("C:\\archive", /*read_only=*/true);
       WRec rec;
       platform::PublishQueue queue;
+      NullUpdateView none;
       for (std::uint32_t n = kFirstFileSet; n <= kLastFileSet; ++n) {
         ExtractFileSet(archive, rec, static_cast<int>(n), "C:\\out\\set" + std::to_string(n) + "\\",
-                       queue);
+                       queue, none);
       }
       if (!queue.Flush() || !queue.SyncFolders()) std::abort();
     }

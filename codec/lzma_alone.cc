@@ -59,6 +59,14 @@ Stream NewStream() { return Stream(new lzma_stream(LZMA_STREAM_INIT)); }
 
 }  // namespace
 
+bool IsCodecError(const ZError& error) {
+  if (error.Number() != 0) return false;
+  for (const char* text : {kCodecTooShort, kCodecBadProperties, kCodecDataError}) {
+    if (error.Text() == text) return true;
+  }
+  return false;
+}
+
 std::uint64_t DecodeAlone(ByteSource& in, ByteSink& out, CodecProgress* progress) {
   Stream stream = NewStream();
   if (lzma_alone_decoder(stream.get(), kDecoderMemoryLimit) != LZMA_OK) throw std::bad_alloc();

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "codec/byte_stream.h"
+#include "messages/errors.h"
 
 namespace tef {
 
@@ -31,6 +32,10 @@ static_assert(kAloneSizeOffset + 8 == kAloneHeaderSize);
 inline constexpr char kCodecTooShort[] = "input .lzma file is too short";
 inline constexpr char kCodecBadProperties[] = "Incorrect stream properties";
 inline constexpr char kCodecDataError[] = "Error in data stream";
+
+// Whether error is one of the codec's own: number 0 with one of the texts
+// above (damaged compressed data, not a failing file).
+bool IsCodecError(const ZError& error);
 
 // Where a codec reports how far it got. Both values count bytes of the
 // uncompressed data.

@@ -6,6 +6,7 @@
 #include "driver/licence_dialog.h"
 #include "platform/file.h"
 #include "recfile/buf_pool.h"
+#include "update/run_log.h"
 #include "ui/window_presenter.h"
 
 namespace tef {
@@ -23,9 +24,13 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   }
 }
 
-int RunUpdateProgram(const std::string& package_path, const std::function<void(TLcDg&)>& on_start) {
+int RunUpdateProgram(const std::string& package_path, const std::function<void(TLcDg&)>& on_start,
+                     RunLog* log) {
   InitBuf();
   ui::InstallWindowPresenter();
+  if (log != nullptr) log->HearMessages();
+  SetErrorReportLog(log);
+  bool updated = false;
   {
     std::unique_ptr<TLcDg> dialog;
     try {
@@ -34,13 +39,19 @@ int RunUpdateProgram(const std::string& package_path, const std::function<void(T
       ShowErrorReport(error);
     }
     if (dialog) {
+      dialog->updater().SetRecorder(log);
       dialog->show();
       if (on_start) on_start(*dialog);
       QApplication::exec();
+      updated = dialog->updater().updated();
     }
   }
   platform::DeleteFile("zz.zzz");
   DeInitBuf();
+  SetErrorReportLog(nullptr);
+  if (log != nullptr) {
+    log->End(updated, updated ? "обновление выполнено" : "обновление не выполнено");
+  }
   return 0;
 }
 

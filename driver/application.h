@@ -8,6 +8,7 @@
 
 namespace tef {
 
+class RunLog;
 class TLcDg;
 
 // The application object: an error object (ZError, TZExcept or any other
@@ -28,9 +29,11 @@ class TApplication : public QApplication {
 // pool destroyed. An error while the dialog is created is reported and the
 // shutdown steps still run. on_start, when set, is called with the dialog
 // just before the loop starts (the walkthrough drives the windows from
-// there). Returns the exit code, always 0.
+// there). log, when set, records the run (update/run_log.h): its steps, the
+// messages and error reports shown, and how it ended. Returns the exit code,
+// always 0.
 int RunUpdateProgram(const std::string& package_path,
-                     const std::function<void(TLcDg&)>& on_start = {});
+                     const std::function<void(TLcDg&)>& on_start = {}, RunLog* log = nullptr);
 
 }  // namespace tef
 

@@ -6,12 +6,22 @@
 #include "messages/error_text.h"
 #include "platform/cp1251.h"
 #include "ui/qt_text.h"
+#include "update/run_log.h"
 
 namespace tef {
+
+namespace {
+
+RunLog* report_log = nullptr;
+
+}  // namespace
+
+void SetErrorReportLog(RunLog* log) { report_log = log; }
 
 void ShowErrorReport(const std::exception& error) {
   std::string text = ErrorReportText(error);
   if (text.empty()) return;
+  if (report_log != nullptr) report_log->Error(error);
   for (char& c : text) {
     if (c == '#') c = '\n';
   }

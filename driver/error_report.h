@@ -9,9 +9,16 @@
 
 namespace tef {
 
+class RunLog;
+
 // Shows the report (ErrorReportText, messages/error_text.h) modally;
-// nothing for a silent error.
+// nothing for a silent error. The run log, when one is set, records it
+// first.
 void ShowErrorReport(const std::exception& error);
+
+// The run log the reports go to as well (update/run_log.h); null for none.
+// Not owned.
+void SetErrorReportLog(RunLog* log);
 
 }  // namespace tef
 

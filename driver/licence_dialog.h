@@ -37,8 +37,8 @@ class TLcDg : public QWidget, private UpdateView {
   // FormDestroy: removes the scratch folder when this run created it.
   ~TLcDg() override;
 
-  // The licence terms shown in Memo1 (Windows-1251, lines joined by "\n").
-  static std::string LicenceText();
+  // The run this dialog starts and the main window goes on with.
+  Updater& updater() { return updater_; }
 
   QFrame* Panlic;
   QPlainTextEdit* Memo1;

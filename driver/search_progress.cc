@@ -7,12 +7,10 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
-#include <algorithm>
-#include <string_view>
 #include <utility>
 
-#include "base/case_text.h"
 #include "driver/form_fonts.h"
+#include "update/find_installations.h"
 #include "platform/cp1251.h"
 #include "ui/qt_text.h"
 #include "ui/tz_label.h"
@@ -20,8 +18,6 @@
 namespace tef {
 namespace {
 
-constexpr std::string_view kProgramTail = "\\EXE\\TEF.EXE";
-constexpr std::size_t kShortestFolder = 5;  // longer than "X:\A"
 constexpr int kAnimationMs = 300;
 constexpr int kClientWidth = 210;
 constexpr int kClientHeight = 86;
@@ -46,18 +42,6 @@ void SetBold(QWidget* widget, bool bold) {
 }
 
 }  // namespace
-
-void CollectCandidates(const std::vector<std::string>& found, std::vector<std::string>* results) {
-  for (const std::string& path : found) {
-    std::string upper = path;
-    std::transform(upper.begin(), upper.end(), upper.begin(), SimvToUpper);
-    const std::size_t at = upper.find(kProgramTail);
-    // The folder is the text before the tail: at least five characters
-    // (the 1-based position of the tail is above five).
-    if (at == std::string::npos || at < kShortestFolder) continue;
-    results->push_back(path.substr(0, at));
-  }
-}
 
 TFormSearchIsProgress::TFormSearchIsProgress(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

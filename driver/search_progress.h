@@ -25,15 +25,6 @@ namespace ui {
 class TZLabel;
 }  // namespace ui
 
-// The name of the product's program, which the walks look for.
-inline constexpr char kProgramFileName[] = "tef.exe";
-
-// Appends to *results the installation folder of each path in found, in
-// order: the part of the path before its first "\EXE\TEF.EXE" (compared in
-// upper case, kept as found), when that part is longer than four
-// characters. Duplicates are kept.
-void CollectCandidates(const std::vector<std::string>& found, std::vector<std::string>* results);
-
 class TFormSearchIsProgress : public QDialog {
   Q_OBJECT
 
@@ -46,7 +37,7 @@ class TFormSearchIsProgress : public QDialog {
   ~TFormSearchIsProgress() override;
 
   // Searches each drive root of *drives ("X:\") in order and leaves in
-  // *drives the installation folders found (CollectCandidates). Returns
+  // *drives the installation folders found (CollectCandidates, update/find_installations.h). Returns
   // kSearchFinished after the last drive, or kSearchStopped (with *drives
   // empty) when "Отмена" stopped the search. An empty list is a finished
   // search that found nothing. drives must outlive the call.

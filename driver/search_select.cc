@@ -14,6 +14,7 @@
 #include "messages/out.h"
 #include "platform/cp1251.h"
 #include "ui/qt_text.h"
+#include "update/find_installations.h"
 
 namespace tef {
 namespace {

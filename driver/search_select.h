@@ -17,9 +17,6 @@ class QPushButton;
 
 namespace tef {
 
-// Message number of a search that found no installation to update.
-inline constexpr int kMsgNothingFound = 607;
-
 inline constexpr int kSelectChosen = 1;
 inline constexpr int kSelectNone = 2;
 

@@ -22,16 +22,19 @@ std::string ErrorReportText(const std::exception& error) {
   return error.what();
 }
 
-std::string ErrorLineText(const std::exception& error) {
-  // A system error's own text names the file and the system's reason; the
-  // catalogue has no text of its own for it to fill.
-  const auto* z = dynamic_cast<const ZError*>(&error);
-  std::string text = z != nullptr && z->Number() == kSystemErrorMessage ? z->Text()
-                                                                         : ErrorReportText(error);
+std::string OneLineText(std::string text) {
   std::replace(text.begin(), text.end(), '#', ' ');
   text.erase(0, text.find_first_not_of(' '));
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
+}
+
+std::string ErrorLineText(const std::exception& error) {
+  // A system error's own text names the file and the system's reason; the
+  // catalogue has no text of its own for it to fill.
+  const auto* z = dynamic_cast<const ZError*>(&error);
+  return OneLineText(z != nullptr && z->Number() == kSystemErrorMessage ? z->Text()
+                                                                          : ErrorReportText(error));
 }
 
 }  // namespace tef

@@ -14,6 +14,11 @@ namespace tef {
 // never shown.
 std::string ErrorReportText(const std::exception& error);
 
+// A composed text (Windows-1251, "#" breaking lines) for one line of a
+// terminal or a log: "#" breaks become blanks, and blanks around the text
+// are dropped.
+std::string OneLineText(std::string text);
+
 // The same text for one line of a terminal or a log: "#" breaks become
 // blanks, and blanks around the text are dropped. A system error (number
 // 99) gives its own text: the name, the system's reason and its code.

@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <iostream>
 #include <stdexcept>
 
 #include "base/folder_utils.h"
 #include "codec/lzma_alone.h"
+#include "messages/error_text.h"
+#include "messages/errors.h"
 #include "package/archive_lister.h"
 #include "package/check_package.h"
 #include "package/host_file.h"
@@ -82,6 +85,17 @@ void ListPackage(const std::string& host_path, const std::string& shown, std::os
     archive.Close();
   }
   ListArchive(work.Path() + "\\archive", out);
+}
+
+int RunCommand(const std::string& program, const std::function<int()>& body) {
+  try {
+    return body();
+  } catch (const ZError& error) {
+    std::cerr << program << ": " << Cp1251ToUtf8(ErrorLineText(error)) << '\n';
+  } catch (const std::runtime_error& error) {
+    std::cerr << program << ": " << error.what() << '\n';
+  }
+  return 1;
 }
 
 }  // namespace tef

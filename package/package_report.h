@@ -4,6 +4,7 @@
 #ifndef TEF_PACKAGE_PACKAGE_REPORT_H_
 #define TEF_PACKAGE_PACKAGE_REPORT_H_
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -22,6 +23,11 @@ bool ReportPackageCheck(const std::string& host_path, const std::string& shown,
 // shown and the verdict; errors of the codec, the record file and the
 // reader's refusals raise ZError.
 void ListPackage(const std::string& host_path, const std::string& shown, std::ostream& out);
+
+// Runs a command of a tool and returns its exit code: body's own, or 1
+// after an error object (ZError, in its one-line text) or a
+// std::runtime_error has been printed to stderr after "program: ".
+int RunCommand(const std::string& program, const std::function<int()>& body);
 
 }  // namespace tef
 

@@ -84,6 +84,26 @@ OsFile OsFile::OpenHost(const std::string& host_path, Access access, Creation cr
   return kept ? std::move(file) : OsFile();
 }
 
+OsFile OsFile::OpenAppendHost(const std::string& host_path) {
+  int opened;
+  do {
+    opened = open(host_path.c_str(),
+                  O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+  } while (opened < 0 && errno == EINTR);
+  OsFile file(opened);
+  if (!file.valid()) return file;
+  const int fd = file.fd();
+  if (!Acceptable(fd, Access::kWrite)) return OsFile();
+  struct stat st;
+  if (fstat(fd, &st) != 0) return OsFile();
+  if (st.st_nlink > 1) {
+    errno = EMLINK;
+    return OsFile();
+  }
+  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return OsFile();
+  return file;
+}
+
 OsFile OsFile::Duplicate(int fd) { return OsFile(fcntl(fd, F_DUPFD_CLOEXEC, 0)); }
 
 std::int64_t OsFile::Read(void* buffer, std::size_t count) {

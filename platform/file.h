@@ -47,6 +47,12 @@ class OsFile {
   // gets permissions (as narrowed by the umask).
   static OsFile OpenHost(const std::string& host_path, Access access, Creation creation,
                          mode_t permissions = 0666);
+  // A file named by a host path, opened to add lines at its end (a log):
+  // created with permissions 0644 (as narrowed by the umask) when absent.
+  // Never opened through a symbolic link at the name (ELOOP), and never a
+  // file that has other names (EMLINK), so lines go to no file but the one
+  // named; only a regular file, as above.
+  static OsFile OpenAppendHost(const std::string& host_path);
   // A descriptor of its own for the file open as fd (which stays open and
   // shares the position), so that two owners each close what they hold.
   static OsFile Duplicate(int fd);

@@ -207,4 +207,10 @@ std::string CurrentHostFolder() {
   return current_host;
 }
 
+std::string OwnImagePath() {
+  std::error_code error;
+  const std::filesystem::path image = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : image.string();
+}
+
 }  // namespace tef::platform

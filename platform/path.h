@@ -58,6 +58,10 @@ std::string CurrentHostFolder();
 // (so a folder saved with CurrentHostFolder can always be restored).
 bool SetCurrentHostFolder(std::string_view host_folder);
 
+// The host path of the running program's own file, as the system names it
+// (/proc/self/exe); empty when it cannot tell.
+std::string OwnImagePath();
+
 }  // namespace tef::platform
 
 #endif  // TEF_PLATFORM_PATH_H_

@@ -26,14 +26,17 @@ std::vector<int> SetsFor(int selector) { return {selector == 0 ? 1 : 2, 3, 4, 5}
            0);
 }
 
-// Checks every entry of set n before anything is written.
-void CheckFileSet(WFile& archive, WRec& rec, int n, const std::string& install) {
+// Checks every entry of set n before anything is written; returns how many
+// there are.
+int CheckFileSet(WFile& archive, WRec& rec, int n, const std::string& install) {
+  int count = 0;
   ArchiveEntryReader entries(archive, rec, n);
-  while (entries.NextEntry()) {
+  for (; entries.NextEntry(); ++count) {
     const std::string relative = FileSetPrefix(n) + entries.folder() + "\\" + entries.name();
     if (IsUpdateOwnFile(relative)) SetError(RefusedNameText(relative, n), 0);
     if (!platform::CheckPublishable(install + relative)) RefuseLength(install + relative, n);
   }
+  return count;
 }
 
 void FlushQueue(platform::PublishQueue& queue) {
@@ -62,7 +65,7 @@ void PublishRecordFile(const std::string& source, const std::string& folder,
 }  // namespace
 
 void ExtractFileSet(WFile& archive, WRec& rec, int n, const std::string& base,
-                    platform::PublishQueue& queue) {
+                    platform::PublishQueue& queue, UpdateView& view) {
   ArchiveEntryReader entries(archive, rec, n);
   while (entries.NextEntry()) {
     const std::string target = base + entries.folder() + "\\" + entries.name();
@@ -74,16 +77,19 @@ void ExtractFileSet(WFile& archive, WRec& rec, int n, const std::string& base,
       size += rec.Len;
     }
     if (!queue.Done(size)) OutSystemError(queue.failed());
+    view.FileWritten(n, target, size);
   }
 }
 
 void ExtractFileSet(WFile& archive, WRec& rec, int n, const std::string& base) {
   platform::PublishQueue queue;
-  ExtractFileSet(archive, rec, n, base, queue);
+  NullUpdateView none;
+  ExtractFileSet(archive, rec, n, base, queue, none);
   FlushQueue(queue);
 }
 
-void ApplyUpdate(const std::string& archive_file, const InstallFolders& folders) {
+void ApplyUpdate(const std::string& archive_file, const InstallFolders& folders,
+                 UpdateView& view) {
   WFile archive(archive_file, /*read_only=*/true);
   WRec rec;
   const std::string cfg_file = folders.cfg + "Cfg.tef";
@@ -92,16 +98,22 @@ void ApplyUpdate(const std::string& archive_file, const InstallFolders& folders)
     if (!ReadCfg(cfg)) SetError(cfg_file, kMsgNoInstallation);
   }
   const std::vector<int> sets = SetsFor(static_cast<unsigned char>(Cfg[kCfgSelector]));
-  for (int n : sets) CheckFileSet(archive, rec, n, folders.install);
+  int files = 0;
+  for (int n : sets) files += CheckFileSet(archive, rec, n, folders.install);
   for (const std::string* folder : {&folders.cfg, &folders.rus_etalon, &folders.ukr_etalon}) {
     if (!platform::CheckPublishable(*folder + "cfg.tef")) RefuseLength(*folder + "cfg.tef", 0);
   }
 
+  view.FilesPlanned(files);
+
   PutCfgWord(kCfgFlags0, GetCfgWord(kCfgFlags0) | kCfgUpdating);
   PublishRecordFile(cfg_file, folders.cfg, "Cfg.tef");
+  view.RecordPublished(UpdateView::RecordStep::kMarked, cfg_file);
 
   platform::PublishQueue queue;
-  for (int n : sets) ExtractFileSet(archive, rec, n, folders.install + FileSetPrefix(n), queue);
+  for (int n : sets) {
+    ExtractFileSet(archive, rec, n, folders.install + FileSetPrefix(n), queue, view);
+  }
   FlushQueue(queue);
 
   {
@@ -112,9 +124,12 @@ void ApplyUpdate(const std::string& archive_file, const InstallFolders& folders)
   // Until the configuration file itself is published the folder shows an
   // update under way, so a run stopped before that can be repeated to the
   // end.
-  PublishRecordFile(cfg_file, folders.rus_etalon, "cfg.tef");
-  PublishRecordFile(cfg_file, folders.ukr_etalon, "cfg.tef");
+  for (const std::string* folder : {&folders.rus_etalon, &folders.ukr_etalon}) {
+    PublishRecordFile(cfg_file, *folder, "cfg.tef");
+    view.RecordPublished(UpdateView::RecordStep::kReferenceCopy, *folder + "cfg.tef");
+  }
   PublishRecordFile(cfg_file, folders.cfg, "Cfg.tef");
+  view.RecordPublished(UpdateView::RecordStep::kUpdated, cfg_file);
 }
 
 }  // namespace tef

@@ -29,6 +29,7 @@
 #include <string>
 
 #include "update/check_folder.h"
+#include "update/update_view.h"
 #include "package/update_archive.h"
 #include "platform/publish_queue.h"
 #include "recfile/wfile.h"
@@ -39,9 +40,10 @@ namespace tef {
 // Writes every file of logical file n of archive below base (a folder
 // ending in "\": the installation folder plus the set's prefix) through
 // queue; the files are published when the queue says so. The folders must
-// exist. rec is the record buffer used throughout.
+// exist. rec is the record buffer used throughout. The view hears of each
+// file (FileWritten).
 void ExtractFileSet(WFile& archive, WRec& rec, int n, const std::string& base,
-                    platform::PublishQueue& queue);
+                    platform::PublishQueue& queue, UpdateView& view);
 // As above, every file published and its folder synced on return.
 void ExtractFileSet(WFile& archive, WRec& rec, int n, const std::string& base);
 
@@ -49,8 +51,14 @@ void ExtractFileSet(WFile& archive, WRec& rec, int n, const std::string& base);
 // configuration record read and marked, the sets of the selector written
 // (1 or 2, then 3, 4 below "Rus\", 5 below "ukr\"), the record rewritten for
 // edition 2.9.2 and copied into both reference folders. A reference folder
-// that is missing stops the update with the record still marked.
-void ApplyUpdate(const std::string& archive_file, const InstallFolders& folders);
+// that is missing stops the update with the record still marked. The view
+// hears of each step (FilesPlanned, FileWritten, RecordPublished).
+void ApplyUpdate(const std::string& archive_file, const InstallFolders& folders,
+                 UpdateView& view);
+inline void ApplyUpdate(const std::string& archive_file, const InstallFolders& folders) {
+  NullUpdateView none;
+  ApplyUpdate(archive_file, folders, none);
+}
 
 }  // namespace tef
 

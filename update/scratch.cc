@@ -62,17 +62,17 @@ void RemoveScratch(char letter, platform::FolderLock held) {
   DeleteFolder(folder);
 }
 
-bool PrepareScratch(const std::string& folder, const std::string& pack_file,
-                    const std::string& archive_file, platform::FolderLock* lock) {
+LockResult PrepareScratch(const std::string& folder, const std::string& pack_file,
+                          const std::string& archive_file, platform::FolderLock* lock) {
   const LockResult result = LockScratch(folder, true, lock);
   if (result != LockResult::kLocked) {
     ShowScratchRefusal(folder, result);
-    return false;
+    return result;
   }
   for (const std::string* file : {&pack_file, &archive_file}) {
     if (platform::FileExists(*file) && !platform::DeleteFile(*file)) OutSystemError(*file);
   }
-  return true;
+  return result;
 }
 
 }  // namespace tef

@@ -48,10 +48,12 @@ void RemoveScratch(char letter, platform::FolderLock held);
 // Makes folder ready to receive the files named: creates it with owner-only
 // permissions (its parent must exist) or, when a leftover of ours is there,
 // deletes those of the files that are present; *lock holds the folder's
-// lock after. Returns false after showing the refusal when the folder is
-// not ours or a running copy's; a system failure raises (OutSystemError).
-bool PrepareScratch(const std::string& folder, const std::string& pack_file,
-                    const std::string& archive_file, platform::FolderLock* lock);
+// lock after. Returns kLocked then; any other result (kBusy, kNotAFolder,
+// kNotPrivate) after showing the refusal, when the folder is not ours or a
+// running copy's. A system failure raises (OutSystemError).
+platform::FolderLock::Result PrepareScratch(const std::string& folder, const std::string& pack_file,
+                                            const std::string& archive_file,
+                                            platform::FolderLock* lock);
 
 }  // namespace tef
 

@@ -83,18 +83,24 @@ int UnpackPackage(const std::string& package_path, UpdateView& view, UnpackState
     HostFile package(package_path, HostFile::Mode::kRead, kPackageName);
     if (CheckPackage(package, &check)) {
       OutErr("", kMsgBadChecksum);
+      state->failure = UnpackFailure::kDamaged;
       return 1;
     }
   }
+  view.PackageChecked(check.size);
 
   view.SetLst("Ждите! Выполняется поиск места для распаковки файлов"_w);
   view.Repaint();
   const std::optional<DiskChoice> disk = ChooseDisk(view);
-  if (!disk) return 1;
+  if (!disk) {
+    state->failure = UnpackFailure::kBusy;
+    return 1;
+  }
   // Both terms are below 2^32, so the sum cannot wrap in 64 bits.
   const std::uint64_t needed = check.copy_length + check.trailer.unpacked_size;
   if (disk->letter == 0 || needed > disk->free_bytes) {
     OutErr(std::to_string(needed), kMsgNoSpace);
+    state->failure = UnpackFailure::kNoSpace;
     return 1;
   }
 
@@ -103,10 +109,15 @@ int UnpackPackage(const std::string& package_path, UpdateView& view, UnpackState
   state->scratch_created = true;
   state->pack_file = state->scratch_folder + "\\" + kPackFileName;
   state->archive_file = state->scratch_folder + "\\" + kArchiveName;
+  view.ScratchChosen(disk->letter, disk->free_bytes, state->scratch_folder);
 
   ShowStage(view, "Ждите! Выполняется создание файла для распаковки"_w, state->pack_file);
-  if (!PrepareScratch(state->scratch_folder, state->pack_file, state->archive_file,
-                      &state->scratch_lock)) {
+  const platform::FolderLock::Result prepared = PrepareScratch(
+      state->scratch_folder, state->pack_file, state->archive_file, &state->scratch_lock);
+  if (prepared != platform::FolderLock::Result::kLocked) {
+    state->failure = prepared == platform::FolderLock::Result::kBusy
+                         ? UnpackFailure::kBusy
+                         : UnpackFailure::kScratchRefused;
     return 1;
   }
 
@@ -120,6 +131,7 @@ int UnpackPackage(const std::string& package_path, UpdateView& view, UnpackState
   DecodeWhileCopying(package, *pack, *archive, view);
   archive->Close();
   pack->Close();
+  view.Unpacked(check.copy_length, check.trailer.unpacked_size);
 
   view.HidePanUnpk();
   return 0;

@@ -41,8 +41,18 @@ struct DiskChoice {
 // scratch folder belongs to a running copy.
 std::optional<DiskChoice> ChooseDisk(UpdateView& view);
 
+// Why UnpackPackage returned 1.
+enum class UnpackFailure {
+  kNone,
+  kDamaged,         // message 605
+  kNoSpace,         // message 610
+  kBusy,            // a running copy holds a scratch folder
+  kScratchRefused,  // the scratch folder's name is taken by something not ours
+};
+
 // What the licence dialog keeps of a successful (or started) unpacking.
 struct UnpackState {
+  UnpackFailure failure = UnpackFailure::kNone;
   // Set once a drive is chosen; the scratch folder is removed at exit
   // (RemoveScratch of scratch_letter with scratch_lock) when
   // scratch_created is set.
@@ -62,7 +72,8 @@ struct UnpackState {
 // nothing is created), message 610 (not enough space on any fixed disk;
 // the value is the bytes needed) or the refusal of a scratch folder that is
 // not ours or belongs to a running copy (then nothing is removed or
-// created).
+// created); state->failure then says which. The view hears each step done
+// (PackageChecked, ScratchChosen, Unpacked).
 int UnpackPackage(const std::string& package_path, UpdateView& view, UnpackState* state);
 
 }  // namespace tef

@@ -30,6 +30,29 @@ class UpdateView {
   // and it ends, completed or stopped by an error (which is raised after).
   virtual void ApplyStarted(const std::string& version) {}
   virtual void ApplyEnded(bool completed) {}
+
+  // The steps of the run as they are done, for a record of it (a run log,
+  // update/run_log.h) and for a progress line. Program paths, Windows-1251.
+  //
+  // The package has checked: its size in bytes.
+  virtual void PackageChecked(std::uint64_t size) {}
+  // The drive chosen for unpacking, its free space and the scratch folder.
+  virtual void ScratchChosen(char letter, std::uint64_t free_bytes, const std::string& folder) {}
+  // The payload is decoded: its size in the package and the archive's.
+  virtual void Unpacked(std::uint64_t packed, std::uint64_t unpacked) {}
+  // The installation to update has been checked: its folder, edition and
+  // file-set selector.
+  virtual void FolderAccepted(const std::string& folder, const std::string& edition,
+                              int selector) {}
+  // Every name has passed its checks: count product files will be written.
+  virtual void FilesPlanned(int count) {}
+  // A product file of file set n is written (it is published with the
+  // others before the record says "updated").
+  virtual void FileWritten(int n, const std::string& file, std::uint64_t size) {}
+  // The configuration record is published to file: marked "update under
+  // way", as a reference copy, or updated.
+  enum class RecordStep { kMarked, kReferenceCopy, kUpdated };
+  virtual void RecordPublished(RecordStep step, const std::string& file) {}
 };
 
 // A view that shows nothing: an update nobody watches (benchmarks, fault

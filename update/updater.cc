@@ -6,6 +6,7 @@
 #include "messages/out.h"
 #include "update/apply_update.h"
 #include "update/scratch.h"
+#include "update/tee_view.h"
 
 namespace tef {
 
@@ -20,7 +21,8 @@ Updater::~Updater() {
 }
 
 bool Updater::Unpack(UpdateView& view) {
-  unpacked_ = UnpackPackage(package_path_, view, &state_) == 0;
+  TeeView shown(view, *recorder_);
+  unpacked_ = UnpackPackage(package_path_, shown, &state_) == 0;
   return unpacked_;
 }
 
@@ -32,16 +34,19 @@ bool Updater::CheckFolder(const std::string& typed) {
 
 void Updater::Apply(UpdateView& view) {
   if (!unpacked_ || !checked_) throw std::logic_error("Updater::Apply before Unpack and CheckFolder");
-  view.ApplyStarted(version_);
+  TeeView shown(view, *recorder_);
+  shown.FolderAccepted(folders_.install, version_, folders_.selector);
+  shown.ApplyStarted(version_);
   // The view's end comes before message 1600 and also when the update
   // raises, so a wait window never outlives the update.
   try {
-    ApplyUpdate(state_.scratch_folder + "\\" + kArchiveName, folders_);
+    ApplyUpdate(state_.scratch_folder + "\\" + kArchiveName, folders_, shown);
   } catch (...) {
-    view.ApplyEnded(false);
+    shown.ApplyEnded(false);
     throw;
   }
-  view.ApplyEnded(true);
+  shown.ApplyEnded(true);
+  updated_ = true;
   OutWar("", kMsgUpdated);
 }
 

@@ -38,9 +38,15 @@ class Updater {
   Updater(const Updater&) = delete;
   Updater& operator=(const Updater&) = delete;
 
+  // A second view that hears every step as well (a run log); null for
+  // none. Not owned: it must outlive the calls that follow.
+  void SetRecorder(UpdateView* recorder) { recorder_ = recorder != nullptr ? recorder : &none_; }
+
   // The package's self-check, the disk choice and the unpacking into the
-  // scratch folder (UnpackPackage). False after the failure is shown.
+  // scratch folder (UnpackPackage). False after the failure is shown;
+  // unpack_failure() then says why.
   bool Unpack(UpdateView& view);
+  UnpackFailure unpack_failure() const { return state_.failure; }
 
   // Checks the folder a person typed or chose (CheckFolder). False after
   // showing message 600; the next check may follow.
@@ -51,8 +57,12 @@ class Updater {
 
   // Applies the update to the installation checked last (ApplyUpdate)
   // between the view's ApplyStarted and ApplyEnded, then shows message
-  // 1600. Needs a successful Unpack and CheckFolder.
+  // 1600. Needs a successful Unpack and CheckFolder. The view first hears
+  // FolderAccepted of that installation.
   void Apply(UpdateView& view);
+
+  // Whether Apply has completed the update.
+  bool updated() const { return updated_; }
 
   // Removes the scratch folder of this run and lets go of its lock
   // (RemoveScratch); nothing when unpacking created none.
@@ -64,9 +74,12 @@ class Updater {
 
  private:
   std::string package_path_;
+  NullUpdateView none_;
+  UpdateView* recorder_ = &none_;
   UnpackState state_;
   bool unpacked_ = false;
   bool checked_ = false;
+  bool updated_ = false;
   std::string version_;
   InstallFolders folders_;
 };

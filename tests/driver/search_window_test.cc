@@ -24,6 +24,7 @@
 #include "tests/support/temp_dir.h"
 #include "ui/qt_text.h"
 #include "ui/tz_label.h"
+#include "update/find_installations.h"
 
 namespace tef {
 namespace {

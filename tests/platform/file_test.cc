@@ -85,6 +85,37 @@ TEST_F(FileTest, OpenFollowsTheCreationRules) {
   }
 }
 
+// A log is appended to; a name that leads anywhere else is refused and
+// nothing is written there.
+TEST_F(FileTest, OpenAppendHostAddsToTheNamedFileOnly) {
+  dir_.WriteFile("c/log", "first\n");
+  dir_.WriteFile("c/victim", "victim");
+  std::filesystem::create_symlink(dir_.host("c/victim"), dir_.host("c/symlink"));
+  ASSERT_EQ(link(dir_.host("c/victim").c_str(), dir_.host("c/hardlink").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir_.host("c/fifo").c_str(), 0600), 0);
+  const struct {
+    const char* name;
+    int error;  // 0 when the line is added
+  } cases[] = {
+      {"log", 0},        {"new-log", 0},      {"symlink", ELOOP},
+      {"hardlink", EMLINK}, {"fifo", EACCES}, {"Data", EISDIR},
+  };
+  for (const auto& c : cases) {
+    OsFile file = OsFile::OpenAppendHost(dir_.host(std::string("c/") + c.name));
+    if (c.error != 0) {
+      EXPECT_FALSE(file.valid()) << c.name;
+      EXPECT_EQ(errno, c.error) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(file.valid()) << c.name;
+    ASSERT_TRUE(file.Write("line\n", 5));
+    ASSERT_TRUE(file.Close());
+  }
+  EXPECT_EQ(dir_.ReadFile("c/log"), "first\nline\n");
+  EXPECT_EQ(dir_.ReadFile("c/new-log"), "line\n");
+  EXPECT_EQ(dir_.ReadFile("c/victim"), "victim");
+}
+
 TEST_F(FileTest, OpenOfCyrillicNameUsesItsHostSpelling) {
   OsFile file = OsFile::Open("C:\\Data\\Новый.txt"_w, Access::kWrite, Creation::kCreateNew);
   ASSERT_TRUE(file.valid());

@@ -1,17 +1,15 @@
 #include "tools/tefpack/commands.h"
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 
 #include "codec/lzma_alone.h"
-#include "messages/error_text.h"
-#include "messages/errors.h"
 #include "package/check_package.h"
 #include "package/host_file.h"
 #include "package/package_report.h"
-#include "platform/cp1251.h"
 #include "tools/tefpack/archive_tree.h"
 #include "tools/tefpack/archive_writer.h"
 
@@ -42,17 +40,7 @@ class PercentProgress : public CodecProgress {
 };
 
 // Runs a command body, turning its errors into a message and exit code 1.
-template <typename Body>
-int Run(Body body) {
-  try {
-    return body();
-  } catch (const ZError& error) {
-    std::cerr << "tefpack: " << Cp1251ToUtf8(ErrorLineText(error)) << '\n';
-  } catch (const std::runtime_error& error) {
-    std::cerr << "tefpack: " << error.what() << '\n';
-  }
-  return 1;
-}
+int Run(const std::function<int()>& body) { return RunCommand("tefpack", body); }
 
 void CopyAll(HostFile& in, HostFile& out) {
   auto buffer = std::make_unique<char[]>(kCopyBlock);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/search_progress.h"
+#include "update/find_installations.h"
 #include "platform/cp1251.h"
 
 namespace tef {

@@ -1,0 +1,96 @@
+#include "unattended/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <string>
+
+#include "unattended/exit_codes.h"
+
+namespace tef {
+namespace {
+
+constexpr char kDescription[] =
+    "Обновление программного комплекса ТЭФ-5 редакций 2.9.0 и 2.9.1 до редакции 2.9.2.\n"
+    "Без ключей показывает окна; с --unattended обновляет без окон и без дисплея.";
+
+constexpr char kFooter[] =
+    "Примеры:\n"
+    "  tef5_291.exe --unattended --accept-licence --folder 'C:\\TEF5' --log update.log\n"
+    "  tef5_291.exe --unattended --accept-licence --search\n"
+    "\n"
+    "Коды завершения:\n"
+    "  0  обновление выполнено (--verify: пакет исправен)\n"
+    "  1  лицензионные условия не приняты (--verify: пакет повреждён)\n"
+    "  2  неверная командная строка, нет дисплея для окон, журнал нельзя открыть\n"
+    "  3  в папке нет программного комплекса редакции 2.9.0 или 2.9.1 (сообщение 600)\n"
+    "  4  пакет повреждён (сообщение 605 или ошибка сжатых данных)\n"
+    "  5  не хватает места на диске (сообщение 610)\n"
+    "  6  установка не найдена (сообщение 607) или найдено несколько, а --folder не указан\n"
+    "  7  выполняется другое обновление\n"
+    "  8  обновление остановлено ошибкой файла; повторный запуск завершит его";
+
+int Refuse(const std::string& why) {
+  std::cerr << "tef5_291.exe: неверная командная строка: " << why
+            << "\nПодробнее: tef5_291.exe --help\n";
+  return kExitBadCommandLine;
+}
+
+}  // namespace
+
+int ParseCommandLine(int argc, char** argv, CommandLine* line) {
+  CLI::App app(kDescription, "tef5_291.exe");
+  app.footer(kFooter);
+  app.set_help_flag("-h,--help", "Показать эту справку");
+
+  bool unused = false;  // the action flags are read from their options
+  CLI::Option* version =
+      app.add_flag("--version", unused, "Редакция, которую устанавливает пакет, и версия программы");
+  CLI::Option* verify =
+      app.add_flag("--verify", unused, "Проверить контрольную сумму и концевик пакета (код 0 или 1)");
+  CLI::Option* list = app.add_flag("--list", unused, "Перечислить файлы пакета по наборам");
+  CLI::Option* unattended =
+      app.add_flag("--unattended", unused, "Обновить без окон: нужны --accept-licence и --folder или --search");
+  CLI::Option* accept = app.add_flag("--accept-licence", line->accept_licence,
+                                     "Принять лицензионные условия (без него они печатаются)");
+  CLI::Option* folder =
+      app.add_option("--folder", line->folder,
+                     "Папка установки: путь диска (C:\\TEF5) или путь системы (/srv/tef5)");
+  CLI::Option* search = app.add_flag("--search", line->search,
+                                     "Найти установку автоматически на всех локальных дисках");
+  CLI::Option* quiet = app.add_flag("--quiet", line->quiet, "Печатать только ошибки");
+  CLI::Option* log = app.add_option("--log", line->log,
+                                    "Дописывать журнал выполнения в файл (UTF-8, строка на шаг)");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    return Refuse(error.what());
+  }
+  const int actions = static_cast<int>(version->count() > 0) + (verify->count() > 0) +
+                      (list->count() > 0) + (unattended->count() > 0);
+  if (actions > 1) return Refuse("ключи --version, --verify, --list и --unattended не сочетаются");
+  for (const CLI::Option* option : {accept, folder, search, quiet}) {
+    if (option->count() > 0 && unattended->count() == 0) {
+      return Refuse("ключ " + option->get_name() + " действует только вместе с --unattended");
+    }
+  }
+  if (log->count() > 0 && actions > 0 && unattended->count() == 0) {
+    return Refuse("ключ --log пишет журнал обновления: с --version, --verify и --list он не нужен");
+  }
+  if (unattended->count() > 0 && !line->search && line->folder.empty()) {
+    return Refuse("для --unattended нужна папка установки: --folder ПАПКА или --search");
+  }
+  if (folder->count() > 0 && line->folder.empty()) return Refuse("--folder: пустой путь");
+  if (log->count() > 0 && line->log.empty()) return Refuse("--log: пустой путь");
+  if (version->count() > 0) line->action = CommandLine::Action::kVersion;
+  if (verify->count() > 0) line->action = CommandLine::Action::kVerify;
+  if (list->count() > 0) line->action = CommandLine::Action::kList;
+  if (unattended->count() > 0) line->action = CommandLine::Action::kUnattended;
+  return -1;
+}
+
+}  // namespace tef

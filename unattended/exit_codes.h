@@ -1,0 +1,25 @@
+// The exit codes of the update program, one per outcome, as --help and
+// README list them.
+#ifndef TEF_UNATTENDED_EXIT_CODES_H_
+#define TEF_UNATTENDED_EXIT_CODES_H_
+
+namespace tef {
+
+enum ExitCode : int {
+  kExitUpdated = 0,
+  kExitLicenceRefused = 1,  // the licence was not accepted
+  kExitBadCommandLine = 2,  // also: no display for the windows, a log that cannot be opened
+  kExitNotInstallation = 3,  // the folder holds no installation of 2.9.0 or 2.9.1
+  kExitDamagedPackage = 4,   // the package's checksum or payload is damaged
+  kExitNoSpace = 5,          // no fixed disk has room to unpack
+  kExitNotFound = 6,         // the search found none, or several and no --folder chose
+  kExitBusy = 7,             // another update is running
+  kExitStopped = 8,          // a file error stopped the update; running again completes it
+};
+
+// For --verify: the package checks, or it does not.
+inline constexpr int kExitVerifyFailed = 1;
+
+}  // namespace tef
+
+#endif  // TEF_UNATTENDED_EXIT_CODES_H_

@@ -1,0 +1,24 @@
+// What the package answers for itself on its command line, with no window
+// and no change to any disk. Each returns the exit code.
+#ifndef TEF_UNATTENDED_PACKAGE_COMMANDS_H_
+#define TEF_UNATTENDED_PACKAGE_COMMANDS_H_
+
+#include <string>
+
+namespace tef {
+
+// --version: the edition the package installs, the ones it updates and the
+// program's own version.
+int PrintVersion();
+
+// --verify: the package's self-check and trailer, as tefpack verify prints
+// them (ReportPackageCheck); 0 when it checks, 1 when not.
+int VerifyPackage(const std::string& package_path);
+
+// --list: the files the package carries, set by set, as tefpack list
+// prints them (ListPackage); 0, or 1 after the error.
+int ListPackageFiles(const std::string& package_path);
+
+}  // namespace tef
+
+#endif  // TEF_UNATTENDED_PACKAGE_COMMANDS_H_
