@@ -43,8 +43,9 @@ class InstallationFixture : public ::testing::Test {
   // The configuration file after the update of CfgFile(edition, selector).
   static std::string UpdatedCfgFile(const std::string& edition, int selector);
 
-  // A package built by tefpack from the fixture tree; a host path.
-  std::string BuildPackage();
+  // A package built by tefpack from the fixture tree over the program image
+  // at the host path image (a stand-in image when empty); a host path.
+  std::string BuildPackage(const std::string& image = "");
   // The update archive of entries, written with the record-file library at
   // the host path; and a package carrying it.
   void WriteArchive(const std::string& host_path, const std::vector<ArchiveEntry>& entries);

@@ -82,7 +82,7 @@ void InstallationFixture::MakeInstallation(const std::string& edition, int selec
   }
 }
 
-std::string InstallationFixture::BuildPackage() {
+std::string InstallationFixture::BuildPackage(const std::string& image) {
   dir_.WriteFile("tree/set1/EXE/tef.exe", SetOneProgram());
   dir_.WriteFile("tree/set2/EXE/tef.exe", "program two");
   dir_.WriteFile("tree/set2/EXE/net.dll", "network part");
@@ -90,12 +90,14 @@ std::string InstallationFixture::BuildPackage() {
   dir_.WriteFile("tree/set3/Cfg/forms.tef", "forms");
   dir_.WriteFile("tree/set4/LBN/a.lbn", std::string(30000, 'a'));
   dir_.WriteFile("tree/set5/LBN/b.lbn", "b");
-  dir_.WriteFile("image",
-                 "\x7F"
-                 "ELF updater image");
+  if (image.empty()) {
+    dir_.WriteFile("image",
+                   "\x7F"
+                   "ELF updater image");
+  }
   const std::string package = dir_.host("package");
-  EXPECT_EQ(RunTefpack("build '" + dir_.host("tree") + "' --image '" + dir_.host("image") +
-                       "' -o '" + package + "'"),
+  EXPECT_EQ(RunTefpack("build '" + dir_.host("tree") + "' --image '" +
+                       (image.empty() ? dir_.host("image") : image) + "' -o '" + package + "'"),
             0);
   return package;
 }

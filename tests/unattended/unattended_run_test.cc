@@ -1,0 +1,278 @@
+// The package run with no window and no display, as an administrator runs
+// it: what it does to the installation, what it says, its exit codes and
+// its log.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/folder_lock.h"
+#include "tests/support/installation_fixture.h"
+#include "tests/support/package_fixture.h"
+#include "tests/unattended/package_process.h"
+#include "update/check_folder.h"
+#include "update/find_installations.h"
+#include "update/unpack_package.h"
+
+namespace tef::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UnattendedTest : public InstallationFixture {
+ protected:
+  void SetUp() override {
+    InstallationFixture::SetUp();
+    // The listing's work folder must lie on a drive of the test's table.
+    fs::create_directories(dir_.host("c/tmp"));
+    setenv("TMPDIR", dir_.host("c/tmp").c_str(), 1);
+    package_ = BuildPackage(TEF5_291_PATH);
+    chmod(package_.c_str(), 0755);
+  }
+  void TearDown() override {
+    unsetenv("TMPDIR");
+    InstallationFixture::TearDown();
+  }
+
+  ProcessResult Run(const std::vector<std::string>& arguments) const {
+    return RunProcess(package_, arguments, dir_.host());
+  }
+  static std::vector<std::string> Update(const std::string& folder) {
+    return {"--unattended", "--accept-licence", "--folder", folder};
+  }
+  // The package with one byte of its payload changed; resealed or not.
+  void DamagePayload(bool reseal) const {
+    std::string bytes = dir_.ReadFile("package");
+    const std::uint32_t payload_offset = Get32(bytes, bytes.size() - 16);
+    bytes[payload_offset + 40] ^= 0x55;
+    if (reseal) Reseal(&bytes);
+    dir_.WriteFile("package", bytes);
+  }
+  void CopyInstallation(const std::string& to) const {
+    fs::copy(dir_.host("c/inst"), dir_.host("c/" + to), fs::copy_options::recursive);
+  }
+
+  std::string package_;
+};
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The lines of text that contain each part, in the order given.
+void ExpectLinesInOrder(const std::string& text, const std::vector<std::string>& parts) {
+  std::size_t at = 0;
+  for (const std::string& part : parts) {
+    const std::size_t found = text.find(part, at);
+    ASSERT_NE(found, std::string::npos) << "missing after offset " << at << ": " << part << "\n"
+                                        << text;
+    at = found + part.size();
+  }
+}
+
+TEST_F(UnattendedTest, UpdatesTheFolderAsTheWindowsDo) {
+  for (const std::string& folder : {std::string("C:\\inst"), dir_.host("c/inst")}) {
+    fs::remove_all(dir_.host("c/inst"));
+    MakeInstallation("5-2.9.0", 0);
+    const ProcessResult result = Run(Update(folder));
+    EXPECT_EQ(result.exit_code, 0) << folder << "\n" << result.err;
+    EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.0", 0)) << folder;
+    EXPECT_FALSE(ScratchExists());
+    // Standard error is no terminal: the result and nothing else.
+    EXPECT_EQ(result.err, "Обновление успешно выполнено\n");
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST_F(UnattendedTest, LogRecordsEveryStepOfAnUpdate) {
+  MakeInstallation("5-2.9.1", 1);
+  std::vector<std::string> arguments = Update("C:\\inst");
+  arguments.insert(arguments.end(), {"--log", dir_.host("run.log"), "--quiet"});
+  const ProcessResult result = Run(arguments);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");  // --quiet: nothing but errors
+  const std::string log = dir_.ReadFile("run.log");
+  ExpectLinesInOrder(log, {
+      "  запуск: пакет " + fs::canonical(package_).string() + ", без окон\n",
+      "  лицензионные условия приняты ключом --accept-licence\n",
+      "  пакет проверен: ",
+      "  выбран диск C: (свободно ",
+      "), временная папка C:\\~tefpack.tmp\n",
+      "  распаковано: ",
+      "  папка установки проверена: C:\\inst\\, редакция 5-2.9.1, набор файлов 2 (селектор 1)\n",
+      "  будет записано файлов: 6\n",
+      "  запись конфигурации отмечена «идёт обновление»: C:\\inst\\Cfg\\Cfg.tef\n",
+      "  записан файл: набор 2, C:\\inst\\EXE\\net.dll, 12 байт\n",
+      "  записан файл: набор 2, C:\\inst\\EXE\\tef.exe, 11 байт\n",
+      "  записан файл: набор 3, C:\\inst\\Cfg\\forms.tef, 5 байт\n",
+      "  записан файл: набор 3, C:\\inst\\Doc\\readme.txt, 10 байт\n",
+      "  записан файл: набор 4, C:\\inst\\Rus\\LBN\\a.lbn, 30000 байт\n",
+      "  записан файл: набор 5, C:\\inst\\ukr\\LBN\\b.lbn, 1 байт\n",
+      "  эталонная копия записи конфигурации записана: C:\\inst\\Rus\\Etalon\\cfg.tef\n",
+      "  эталонная копия записи конфигурации записана: C:\\inst\\Ukr\\Etalon\\cfg.tef\n",
+      "  запись конфигурации обновлена до редакции 5-2.9.2: C:\\inst\\Cfg\\Cfg.tef\n",
+      "  сообщение: Обновление успешно выполнено\n",
+      "  итог: обновление выполнено (код 0); всего ",
+  });
+  EXPECT_FALSE(Contains(log, "остановлено"));
+  // Every line starts with its time stamp.
+  const std::regex stamped(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d  \S.*)");
+  for (std::size_t at = 0; at < log.size(); at = log.find('\n', at) + 1) {
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    EXPECT_TRUE(std::regex_match(line, stamped)) << line;
+  }
+}
+
+TEST_F(UnattendedTest, AStoppedRunSaysWhereAndRunningAgainCompletesIt) {
+  MakeInstallation("5-2.9.0", 0);
+  fs::remove_all(dir_.host("c/inst/Ukr/Etalon"));
+  std::vector<std::string> arguments = Update("C:\\inst");
+  arguments.insert(arguments.end(), {"--log", dir_.host("run.log")});
+  const ProcessResult stopped = Run(arguments);
+  EXPECT_EQ(stopped.exit_code, 8) << stopped.err;
+  EXPECT_TRUE(Contains(stopped.err, "Ukr\\Etalon")) << stopped.err;
+  ExpectLinesInOrder(dir_.ReadFile("run.log"),
+                     {"  эталонная копия записи конфигурации записана: C:\\inst\\Rus\\Etalon\\",
+                      "  ошибка: C:\\inst\\Ukr\\Etalon\\cfg.tef (",
+                      "  остановлено на шаге: запись эталонных копий записи конфигурации\n",
+                      "  запись конфигурации отмечена «идёт обновление»: повторный запуск "
+                      "обновления завершит его\n",
+                      "  итог: обновление не выполнено (код 8); всего "});
+  EXPECT_FALSE(ScratchExists());
+
+  fs::create_directories(dir_.host("c/inst/Ukr/Etalon"));
+  const ProcessResult again = Run(arguments);
+  EXPECT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.0", 0));
+  // The log is added to, run after run.
+  const std::string log = dir_.ReadFile("run.log");
+  EXPECT_LT(log.find("(код 8)"), log.find("(код 0)"));
+}
+
+TEST_F(UnattendedTest, EachOutcomeHasItsExitCode) {
+  platform::FolderLock running;
+  const struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::vector<std::string> arguments;
+    int exit_code;
+    std::string said;  // a part of standard error
+  } cases[] = {
+      {"licence not accepted", [] {}, {"--unattended", "--folder", "C:\\inst"}, 1,
+       "Лицензионные условия не приняты"},
+      {"an option of the unattended run alone", [] {}, {"--folder", "C:\\inst"}, 2,
+       "неверная командная строка"},
+      {"no folder and no search", [] {}, {"--unattended", "--accept-licence"}, 2,
+       "неверная командная строка"},
+      {"an unknown option", [] {}, {"--silent"}, 2, "неверная командная строка"},
+      {"the windows without a display", [] {}, {}, 2, "нет дисплея"},
+      {"a log that cannot be opened", [] {}, {"--unattended", "--accept-licence", "--folder",
+       "C:\\inst", "--log", "/nonexistent-folder/run.log"}, 2, "журнал"},
+      {"no installation in the folder", [] {}, Update("C:\\nowhere"), 3,
+       "В выбранной папке отсутствует программный комплекс"},
+      {"checksum mismatch", [this] { DamagePayload(false); }, Update("C:\\inst"), 4,
+       Composed(605).substr(0, 40)},
+      {"damaged compressed data", [this] { DamagePayload(true); }, Update("C:\\inst"), 4, ""},
+      {"no fixed disk to unpack on",
+       [this] { setenv("TEF_DRIVES", ("C=removable:" + dir_.host("c")).c_str(), 1); },
+       Update("C:\\inst"), 5, "Нехватает места на диске"},
+      {"the search finds nothing", [this] { fs::remove_all(dir_.host("c/inst")); },
+       {"--unattended", "--accept-licence", "--search"}, 6, Composed(607).substr(0, 40)},
+      {"another update running",
+       [&running] {
+         ASSERT_TRUE(platform::CreatePrivateFolder("C:\\~tefpack.tmp"));
+         ASSERT_EQ(platform::FolderLock::Take("C:\\~tefpack.tmp", &running),
+                   platform::FolderLock::Result::kLocked);
+       },
+       Update("C:\\inst"), 7, "другой копией программы"},
+      {"a file error", [this] { fs::remove_all(dir_.host("c/inst/Rus/Etalon")); },
+       Update("C:\\inst"), 8, "Rus\\Etalon"},
+  };
+  const std::string drives = std::getenv("TEF_DRIVES");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_.host("c/inst"));
+    fs::remove_all(dir_.host("c/~tefpack.tmp"));
+    MakeInstallation("5-2.9.0", 0);
+    package_ = BuildPackage(TEF5_291_PATH);
+    chmod(package_.c_str(), 0755);
+    c.prepare();
+    const Tree before = fs::exists(dir_.host("c/inst")) ? Installation() : Tree();
+    const ProcessResult result = Run(c.arguments);
+    EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+    EXPECT_TRUE(Contains(result.err, c.said)) << result.err;
+    if (c.exit_code != 8 && fs::exists(dir_.host("c/inst"))) EXPECT_EQ(Installation(), before);
+    setenv("TEF_DRIVES", drives.c_str(), 1);
+    running = platform::FolderLock();
+  }
+}
+
+TEST_F(UnattendedTest, TheLicenceIsShownWhenNotAccepted) {
+  MakeInstallation("5-2.9.0", 0);
+  const ProcessResult result = Run({"--unattended", "--folder", "C:\\inst"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(Contains(result.out, "ЛИЦЕНЗИОННЫЙ ДОГОВОР\n")) << result.out;
+  EXPECT_TRUE(Contains(result.err, "--accept-licence")) << result.err;
+  EXPECT_EQ(Installation(), initial_);
+  EXPECT_FALSE(ScratchExists());  // nothing is unpacked either
+}
+
+TEST_F(UnattendedTest, SearchUpdatesTheOnlyInstallationAndListsSeveral) {
+  MakeInstallation("5-2.9.0", 0);
+  CopyInstallation("second");
+  const Tree second_before = initial_;
+  const std::vector<std::string> search = {"--unattended", "--accept-licence", "--search"};
+
+  const ProcessResult several = Run(search);
+  EXPECT_EQ(several.exit_code, 6) << several.err;
+  EXPECT_TRUE(Contains(several.out, "C:\\inst\n")) << several.out;
+  EXPECT_TRUE(Contains(several.out, "C:\\second\n")) << several.out;
+  EXPECT_TRUE(Contains(several.err, "--folder")) << several.err;
+  EXPECT_EQ(Installation(), initial_);
+
+  std::vector<std::string> named = search;
+  named.insert(named.end(), {"--folder", "c:\\SECOND\\"});
+  const ProcessResult chosen = Run(named);
+  EXPECT_EQ(chosen.exit_code, 0) << chosen.err;
+  EXPECT_EQ(Installation(), initial_);  // only the one named
+
+  const ProcessResult only = Run(search);  // the other one is 2.9.2 now
+  EXPECT_EQ(only.exit_code, 0) << only.err;
+  EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.0", 0));
+}
+
+TEST_F(UnattendedTest, VerifyAndListSayWhatTefpackSays) {
+  const std::string shown = fs::canonical(package_).string();
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged" : "good");
+    if (damaged) DamagePayload(false);
+    std::string tefpack_verify;
+    const int verify_code = RunTefpack("verify '" + shown + "'", &tefpack_verify);
+    const ProcessResult verify = Run({"--verify"});
+    EXPECT_EQ(verify.exit_code, verify_code);
+    EXPECT_EQ(verify_code, damaged ? 1 : 0);
+    EXPECT_EQ(verify.out + verify.err, tefpack_verify);
+
+    std::string tefpack_list;
+    const int list_code = RunTefpack("list '" + shown + "'", &tefpack_list);
+    const ProcessResult list = Run({"--list"});
+    EXPECT_EQ(list.exit_code, list_code);
+    EXPECT_EQ(list_code, damaged ? 1 : 0) << tefpack_list;
+    if (damaged) {
+      // The same error line, each after its own program's name.
+      EXPECT_EQ(list.out, "");
+      EXPECT_EQ("tefpack: " + list.err.substr(std::string("tef5_291.exe: ").size()), tefpack_list);
+    } else {
+      EXPECT_EQ(list.out, tefpack_list);
+      EXPECT_TRUE(Contains(list.out, "  LBN\\a.lbn  30000\n")) << list.out;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tef::testing
