@@ -10,6 +10,7 @@
 #include "platform/cp1251.h"
 #include "tests/driver_e2e/update_fixture.h"
 #include "tests/support/package_fixture.h"
+#include "update/run_log.h"
 
 namespace tef::testing {
 namespace {
@@ -170,6 +171,58 @@ TEST_F(UpdateFlowTest, MissingReferenceFolderStopsBefore1600AndTheRunAfterItIsMa
   RunFlow(again, package);
   EXPECT_EQ(Messages(), std::vector<std::string>{Composed(1600)});
   EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.1", 0));
+}
+
+// The windows write the same log as a run without them: the steps, the
+// error report of a stop and where it stopped, then the message of the run
+// that completes the update.
+TEST_F(UpdateFlowTest, TheLogOfAWindowedRunRecordsItsStepsItsStopAndItsEnd) {
+  MakeInstallation("5-2.9.1", 0);
+  fs::remove(dir_.host("c/inst/Ukr/Etalon"));
+  const std::string package = BuildPackage();
+  const std::string log_file = dir_.host("run.log");
+  {
+    RunLog log(log_file, package, /*windows=*/true);
+    ModalAnswers script;
+    script.Next("LcDg", [](QWidget& w) { Click(w, "KYes"); })
+        .Next("fUpg", TypeAndClick("C:\\inst", "uYes"))
+        .Next("ErrorReport", RecordErrorReport())
+        .Next("fUpg", [](QWidget& w) { Click(w, "uNo"); });
+    EXPECT_EQ(RunUpdateProgram(package, {}, &log), 0);
+    EXPECT_TRUE(script.Finished());
+  }
+  fs::create_directory(dir_.host("c/inst/Ukr/Etalon"));
+  {
+    RunLog log(log_file, package, /*windows=*/true);
+    ModalAnswers script;
+    script.Next("LcDg", [](QWidget& w) { Click(w, "KYes"); })
+        .Next("fUpg", TypeAndClick("C:\\inst", "uYes"))
+        .Next("DMessages", [](QWidget& w) { w.close(); });
+    EXPECT_EQ(RunUpdateProgram(package, {}, &log), 0);
+    EXPECT_TRUE(script.Finished());
+  }
+  EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.1", 0));
+  const std::string text = dir_.ReadFile("run.log");
+  std::size_t at = 0;
+  for (const std::string part : {
+           "  запуск: пакет " + package + ", с окнами\n",
+           std::string("  пакет проверен: "),
+           std::string("  распаковано: "),
+           std::string("  папка установки проверена: C:\\inst\\, редакция 5-2.9.1"),
+           std::string("  записан файл: набор 1, C:\\inst\\EXE\\tef.exe, 25000 байт\n"),
+           std::string("  ошибка: C:\\inst\\Ukr\\Etalon\\cfg.tef ("),
+           std::string("  остановлено на шаге: запись эталонных копий записи конфигурации\n"),
+           std::string("повторный запуск обновления завершит его\n"),
+           std::string("  итог: обновление не выполнено; всего "),
+           "  запуск: пакет " + package + ", с окнами\n",
+           std::string("  запись конфигурации обновлена до редакции 5-2.9.2: C:\\inst\\Cfg\\Cfg.tef\n"),
+           std::string("  сообщение: Обновление успешно выполнено\n"),
+           std::string("  итог: обновление выполнено; всего "),
+       }) {
+    const std::size_t found = text.find(part, at);
+    ASSERT_NE(found, std::string::npos) << part << "\n" << text;
+    at = found + part.size();
+  }
 }
 
 TEST_F(UpdateFlowTest, HostileArchiveNameIsRefusedBeforeAnythingIsWritten) {
