@@ -97,8 +97,12 @@ TEST_F(FileTest, OpenAppendHostAddsToTheNamedFileOnly) {
     const char* name;
     int error;  // 0 when the line is added
   } cases[] = {
-      {"log", 0},        {"new-log", 0},      {"symlink", ELOOP},
-      {"hardlink", EMLINK}, {"fifo", EACCES}, {"Data", EISDIR},
+      {"log", 0},
+      {"new-log", 0},
+      {"symlink", ELOOP},
+      {"hardlink", EMLINK},
+      {"fifo", ENXIO},  // no reader: the open itself fails
+      {"Data", EISDIR},
   };
   for (const auto& c : cases) {
     OsFile file = OsFile::OpenAppendHost(dir_.host(std::string("c/") + c.name));
