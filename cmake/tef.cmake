@@ -36,3 +36,17 @@ function(tef_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "${ARG_ENV}" TIMEOUT ${TEF_TEST_TIMEOUT})
 endfunction()
+
+# The man page of a tool, written when the tool is built (cmake/man_page.cmake)
+# and installed with it.
+find_program(TEF_HELP2MAN help2man REQUIRED)
+function(tef_man_page tool)
+  set(page ${CMAKE_CURRENT_BINARY_DIR}/${tool}.1.gz)
+  add_custom_command(OUTPUT ${page}
+                     COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:${tool}> -DHELP2MAN=${TEF_HELP2MAN}
+                             -DPAGE=${page} -P ${PROJECT_SOURCE_DIR}/cmake/man_page.cmake
+                     DEPENDS ${tool} ${PROJECT_SOURCE_DIR}/cmake/man_page.cmake
+                     COMMENT "Writing the man page of ${tool}")
+  add_custom_target(${tool}_man_page ALL DEPENDS ${page})
+  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()

@@ -1,8 +1,12 @@
-// tefpack run as a program: its outputs replace a link at their name.
+// tefpack run as a program: its outputs replace a link at their name, and
+// the same tree and image give the same package.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/fault_file_system.h"
 #include "tests/support/package_fixture.h"
@@ -16,6 +20,9 @@ using ::tef::testing::HoldsStagingFile;
 using ::tef::testing::PlantedLink;
 using ::tef::testing::RunTefpack;
 using ::tef::testing::TempDir;
+using ::tef::testing::WriteFixtureTree;
+
+namespace fs = std::filesystem;
 
 class TefpackTest : public ::testing::Test {
  protected:
@@ -48,6 +55,59 @@ TEST_F(TefpackTest, OutputsReplaceALinkAtTheirName) {
     ASSERT_EQ(RunTefpack("archive '" + dir_.host("tree") + "' -o '" + dir_.host("out") + "'"), 0);
     archive_link.ExpectReplacedBy(archive);
     EXPECT_FALSE(HoldsStagingFile(dir_.path()));
+  }
+}
+
+// Nothing of the build's circumstances enters the package: not the paths
+// of the tree and the output, the files' times, or the order in which the
+// tree's folders list them.
+TEST(TefpackBuildTest, TheSameTreeAndImageGiveTheSamePackage) {
+  TempDir dir;
+  std::string image;
+  const std::string tree = WriteFixtureTree(dir, &image);
+  dir.WriteFile("tree/set4/Doc/c.txt", "second folder of a set");
+  // Enough files that the order a folder lists them in (creation order on
+  // some file systems, a hash order on others) is not name order by chance.
+  for (int i = 15; i >= 0; --i) {
+    dir.WriteFile("tree/set3/Many/f" + std::to_string(100 + i), "file " + std::to_string(i));
+  }
+  const auto build = [&](const std::string& from, const std::string& to) {
+    return RunTefpack("build '" + from + "' --image '" + image + "' -o '" + dir.host(to) + "'");
+  };
+  ASSERT_EQ(build(tree, "first.exe"), 0);
+
+  // The copy's entries are created in the reverse of name order, and every
+  // file and folder of both trees is given another time.
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(tree)) {
+    if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), tree));
+  }
+  std::sort(files.rbegin(), files.rend());
+  for (const fs::path& file : files) {
+    fs::create_directories(dir.path() / "copy" / file.parent_path());
+    fs::copy_file(fs::path(tree) / file, dir.path() / "copy" / file);
+  }
+  const auto later = fs::file_time_type::clock::now() + std::chrono::hours(1);
+  for (const std::string& root : {tree, dir.host("copy")}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      fs::last_write_time(entry.path(), later);
+    }
+  }
+  fs::create_directory(dir.path() / "elsewhere");
+  ASSERT_EQ(build(tree, "elsewhere/second.exe"), 0);
+  ASSERT_EQ(build(dir.host("copy"), "third.exe"), 0);
+
+  const std::string first = dir.ReadFile("first.exe");
+  EXPECT_TRUE(dir.ReadFile("elsewhere/second.exe") == first);
+  EXPECT_TRUE(dir.ReadFile("third.exe") == first);
+
+  std::string listing;
+  ASSERT_EQ(RunTefpack("list '" + dir.host("first.exe") + "'", &listing), 0) << listing;
+  std::size_t previous = 0;
+  for (int i = 0; i < 16; ++i) {
+    const std::size_t at = listing.find("Many\\f" + std::to_string(100 + i));
+    EXPECT_TRUE(at != std::string::npos && at > previous) << i << '\n' << listing;
+    previous = at;
   }
 }
 

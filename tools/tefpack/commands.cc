@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "codec/lzma_alone.h"
 #include "package/check_package.h"
@@ -12,6 +13,7 @@
 #include "package/package_report.h"
 #include "tools/tefpack/archive_tree.h"
 #include "tools/tefpack/archive_writer.h"
+#include "tools/tefpack/image_sections.h"
 
 namespace tef::tefpack {
 namespace {
@@ -68,6 +70,16 @@ std::uint32_t WriteArchiveFile(const std::string& tree, const std::string& file)
   return size;
 }
 
+// One line on stderr. The package is built all the same: an image with
+// debug sections runs as well, it only makes every package some 16 MB larger.
+void WarnOfDebugSections(const std::string& image, HostFile& in) {
+  const std::vector<std::string> names = DebugSectionNames(in);
+  if (names.empty()) return;
+  std::cerr << "tefpack: warning: " << image << " carries " << names.size() << " debug sections ("
+            << names.front() << (names.size() > 1 ? ", ..." : "")
+            << "); a package should carry the stripped release image\n";
+}
+
 }  // namespace
 
 int ArchiveCommand(const std::string& tree, const std::string& file) {
@@ -80,6 +92,8 @@ int ArchiveCommand(const std::string& tree, const std::string& file) {
 
 int BuildCommand(const std::string& tree, const std::string& image, const std::string& package) {
   return Run([&] {
+    HostFile image_in(image, HostFile::Mode::kRead);
+    WarnOfDebugSections(image, image_in);
     // The archive is written next to the package, encoded from there and
     // removed.
     const std::string archive_file = package + ".archive~";
@@ -87,10 +101,8 @@ int BuildCommand(const std::string& tree, const std::string& image, const std::s
     const std::uint32_t archive_size = WriteArchiveFile(tree, archive_file);
 
     HostFile out(package, HostFile::Mode::kReplace);
-    {
-      HostFile in(image, HostFile::Mode::kRead);
-      CopyAll(in, out);
-    }
+    image_in.Seek(0, 0);
+    CopyAll(image_in, out);
     const std::int64_t payload_offset = out.Seek(0, 1);
     if (payload_offset > 0xFFFFFFFF - kAloneHeaderSize) {
       throw std::runtime_error(image + ": the image is too large for the trailer");

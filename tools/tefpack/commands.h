@@ -10,7 +10,9 @@ namespace tef::tefpack {
 
 // The update archive of tree, written to file.
 int ArchiveCommand(const std::string& tree, const std::string& file);
-// The package: image, the archive of tree encoded, the trailer.
+// The package: image, the archive of tree encoded, the trailer. The same
+// tree and image give the same package byte for byte. An image with debug
+// sections is taken with a warning on stderr.
 int BuildCommand(const std::string& tree, const std::string& image, const std::string& package);
 int VerifyCommand(const std::string& package);
 int ListCommand(const std::string& package);

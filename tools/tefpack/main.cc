@@ -1,17 +1,24 @@
 // tefpack: the vendor's tool that builds, checks and lists update packages.
 //
-//   tefpack build TREE --image UPDATER -o PACKAGE
+//   tefpack build TREE --image IMAGE -o PACKAGE
 //   tefpack archive TREE -o FILE
 //   tefpack verify PACKAGE
 //   tefpack list PACKAGE
 //
 // Exit codes: 0 done, 1 failure or mismatch, 2 bad usage.
 #include <CLI/CLI.hpp>
+#include <string>
 
 #include "tools/tefpack/commands.h"
 
 int main(int argc, char** argv) {
   CLI::App app("Builds, checks and lists update packages.", "tefpack");
+  app.footer(
+      "A package is the updater's stripped release image with the update archive of a tree\n"
+      "appended, LZMA-encoded, and a trailer. The release image is driver/tef5_291-release\n"
+      "of a build, or share/tef/tef5_291 where the tools are installed; an image that\n"
+      "carries debug sections is taken with a warning.");
+  app.set_version_flag("--version", std::string("tefpack ") + TEF_VERSION);
   app.require_subcommand(1);
   std::string tree;
   std::string image;
@@ -20,7 +27,7 @@ int main(int argc, char** argv) {
 
   CLI::App* build = app.add_subcommand("build", "Build a package from a tree of file sets.");
   build->add_option("TREE", tree, "Folder holding set1 .. set5")->required();
-  build->add_option("--image", image, "The updater's program image")->required();
+  build->add_option("--image", image, "The updater's release image")->required();
   build->add_option("-o,--output", output, "The package to write")->required();
 
   CLI::App* archive = app.add_subcommand("archive", "Write the update archive of a tree.");

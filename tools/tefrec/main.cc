@@ -45,6 +45,7 @@ class StderrPresenter : public tef::MessagePresenter {
 
 int main(int argc, char** argv) {
   CLI::App app("Shows, checks, extracts and compacts record files.", "tefrec");
+  app.set_version_flag("--version", std::string("tefrec ") + TEF_VERSION);
   app.require_subcommand(1);
   std::string file;
   std::string out;

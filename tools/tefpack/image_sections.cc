@@ -1,0 +1,97 @@
+#include "tools/tefpack/image_sections.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/byte_order.h"
+
+namespace tef::tefpack {
+namespace {
+
+// Where the fields this reader needs stand in the file header and in a
+// section header, for each ELF class (the ELF generic ABI).
+struct ElfLayout {
+  std::uint64_t header_size;
+  std::uint64_t shoff_at;  // e_shoff: the section header table's offset
+  std::uint64_t shentsize_at;
+  std::uint64_t shnum_at;
+  std::uint64_t shstrndx_at;  // e_shstrndx: the section of section names
+  std::uint64_t section_header_size;
+  std::uint64_t sh_offset_at;  // sh_name is at 0 in both classes
+  std::uint64_t sh_size_at;
+  bool wide;  // addresses and offsets are 8 bytes, else 4
+};
+
+constexpr ElfLayout kElf32{52, 0x20, 0x2E, 0x30, 0x32, 40, 0x10, 0x14, false};
+constexpr ElfLayout kElf64{64, 0x28, 0x3A, 0x3C, 0x3E, 64, 0x18, 0x20, true};
+
+constexpr unsigned char kMagic[] = {0x7F, 'E', 'L', 'F'};
+constexpr std::size_t kClassAt = 4;
+constexpr std::size_t kDataAt = 5;
+constexpr unsigned char kClass32 = 1;
+constexpr unsigned char kClass64 = 2;
+constexpr unsigned char kLittleEndian = 1;
+
+// Reads length bytes at offset into *bytes when they lie within a file of
+// size bytes.
+bool ReadWithin(HostFile& file, std::uint64_t size, std::uint64_t offset, std::uint64_t length,
+                std::string* bytes) {
+  if (offset > size || length > size - offset) return false;
+  bytes->resize(length);
+  file.Seek(static_cast<std::int64_t>(offset), 0);
+  return file.Read(bytes->data(), length) == length;
+}
+
+std::uint64_t LoadOffset(const ElfLayout& layout, const char* fields, std::uint64_t at) {
+  return layout.wide ? LoadLe64(fields + at) : LoadLe32(fields + at);
+}
+
+bool IsDebugSectionName(std::string_view name) {
+  return name.starts_with(".debug_") || name.starts_with(".zdebug_");
+}
+
+}  // namespace
+
+std::vector<std::string> DebugSectionNames(HostFile& image) {
+  std::vector<std::string> names;
+  const std::uint64_t size = static_cast<std::uint64_t>(image.Size());
+  std::string header;
+  if (!ReadWithin(image, size, 0, kElf32.header_size, &header) ||
+      header.compare(0, sizeof kMagic, reinterpret_cast<const char*>(kMagic), sizeof kMagic) != 0 ||
+      header[kDataAt] != kLittleEndian) {
+    return names;
+  }
+  const ElfLayout* layout = nullptr;
+  if (header[kClassAt] == kClass32) layout = &kElf32;
+  if (header[kClassAt] == kClass64) layout = &kElf64;
+  if (layout == nullptr || !ReadWithin(image, size, 0, layout->header_size, &header)) return names;
+
+  const std::uint64_t table_offset = LoadOffset(*layout, header.data(), layout->shoff_at);
+  const std::uint64_t entry_size = LoadLe16(header.data() + layout->shentsize_at);
+  const std::uint64_t count = LoadLe16(header.data() + layout->shnum_at);
+  const std::uint64_t names_index = LoadLe16(header.data() + layout->shstrndx_at);
+  // A count of 0 means no table, or one too large for the header (its count
+  // then stands in section 0); an image of ours has neither.
+  std::string table;
+  if (entry_size < layout->section_header_size || names_index >= count ||
+      !ReadWithin(image, size, table_offset, entry_size * count, &table)) {
+    return names;
+  }
+  const char* names_header = table.data() + names_index * entry_size;
+  std::string name_table;
+  if (!ReadWithin(image, size, LoadOffset(*layout, names_header, layout->sh_offset_at),
+                  LoadOffset(*layout, names_header, layout->sh_size_at), &name_table)) {
+    return names;
+  }
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const std::uint64_t name_at = LoadLe32(table.data() + i * entry_size);
+    if (name_at >= name_table.size()) continue;
+    const std::size_t end = name_table.find('\0', name_at);
+    if (end == std::string::npos) continue;
+    const std::string_view name(name_table.data() + name_at, end - name_at);
+    if (IsDebugSectionName(name)) names.emplace_back(name);
+  }
+  return names;
+}
+
+}  // namespace tef::tefpack
