@@ -206,7 +206,9 @@ TEST_F(UnattendedTest, EachOutcomeHasItsExitCode) {
     const ProcessResult result = Run(c.arguments);
     EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
     EXPECT_TRUE(Contains(result.err, c.said)) << result.err;
-    if (c.exit_code != 8 && fs::exists(dir_.host("c/inst"))) EXPECT_EQ(Installation(), before);
+    if (c.exit_code != 8 && fs::exists(dir_.host("c/inst"))) {
+      EXPECT_EQ(Installation(), before);
+    }
     setenv("TEF_DRIVES", drives.c_str(), 1);
     running = platform::FolderLock();
   }
