@@ -43,14 +43,17 @@ int ParseCommandLine(int argc, char** argv, CommandLine* line) {
   app.footer(kFooter);
   app.set_help_flag("-h,--help", "Показать эту справку");
 
-  bool unused = false;  // the action flags are read from their options
-  CLI::Option* version =
-      app.add_flag("--version", unused, "Редакция, которую устанавливает пакет, и версия программы");
-  CLI::Option* verify =
-      app.add_flag("--verify", unused, "Проверить контрольную сумму и концевик пакета (код 0 или 1)");
-  CLI::Option* list = app.add_flag("--list", unused, "Перечислить файлы пакета по наборам");
-  CLI::Option* unattended =
-      app.add_flag("--unattended", unused, "Обновить без окон: нужны --accept-licence и --folder или --search");
+  bool want_version = false;
+  bool want_verify = false;
+  bool want_list = false;
+  bool want_unattended = false;
+  app.add_flag("--version", want_version,
+               "Редакция, которую устанавливает пакет, и версия программы");
+  app.add_flag("--verify", want_verify,
+               "Проверить контрольную сумму и концевик пакета (код 0 или 1)");
+  app.add_flag("--list", want_list, "Перечислить файлы пакета по наборам");
+  app.add_flag("--unattended", want_unattended,
+               "Обновить без окон: нужны --accept-licence и --folder или --search");
   CLI::Option* accept = app.add_flag("--accept-licence", line->accept_licence,
                                      "Принять лицензионные условия (без него они печатаются)");
   CLI::Option* folder =
@@ -70,26 +73,25 @@ int ParseCommandLine(int argc, char** argv, CommandLine* line) {
   } catch (const CLI::ParseError& error) {
     return Refuse(error.what());
   }
-  const int actions = static_cast<int>(version->count() > 0) + (verify->count() > 0) +
-                      (list->count() > 0) + (unattended->count() > 0);
+  const int actions = int{want_version} + int{want_verify} + int{want_list} + int{want_unattended};
   if (actions > 1) return Refuse("ключи --version, --verify, --list и --unattended не сочетаются");
   for (const CLI::Option* option : {accept, folder, search, quiet}) {
-    if (option->count() > 0 && unattended->count() == 0) {
+    if (option->count() > 0 && !want_unattended) {
       return Refuse("ключ " + option->get_name() + " действует только вместе с --unattended");
     }
   }
-  if (log->count() > 0 && actions > 0 && unattended->count() == 0) {
+  if (log->count() > 0 && actions > 0 && !want_unattended) {
     return Refuse("ключ --log пишет журнал обновления: с --version, --verify и --list он не нужен");
   }
-  if (unattended->count() > 0 && !line->search && line->folder.empty()) {
+  if (want_unattended && !line->search && line->folder.empty()) {
     return Refuse("для --unattended нужна папка установки: --folder ПАПКА или --search");
   }
   if (folder->count() > 0 && line->folder.empty()) return Refuse("--folder: пустой путь");
   if (log->count() > 0 && line->log.empty()) return Refuse("--log: пустой путь");
-  if (version->count() > 0) line->action = CommandLine::Action::kVersion;
-  if (verify->count() > 0) line->action = CommandLine::Action::kVerify;
-  if (list->count() > 0) line->action = CommandLine::Action::kList;
-  if (unattended->count() > 0) line->action = CommandLine::Action::kUnattended;
+  if (want_version) line->action = CommandLine::Action::kVersion;
+  if (want_verify) line->action = CommandLine::Action::kVerify;
+  if (want_list) line->action = CommandLine::Action::kList;
+  if (want_unattended) line->action = CommandLine::Action::kUnattended;
   return -1;
 }
 

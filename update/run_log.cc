@@ -56,8 +56,12 @@ RunLog::RunLog(const std::string& host_path, const std::string& package, bool wi
   Line("запуск: пакет " + package + (windows ? ", с окнами" : ", без окон"));
 }
 
-RunLog::~RunLog() {
-  if (previous_ != nullptr) SetMessagePresenter(installed_before_);
+RunLog::~RunLog() { StopHearing(); }
+
+void RunLog::StopHearing() {
+  if (previous_ == nullptr) return;
+  SetMessagePresenter(installed_before_);
+  previous_ = nullptr;
 }
 
 void RunLog::HearMessages() {
@@ -78,6 +82,7 @@ void RunLog::Error(const std::exception& error) {
 }
 
 void RunLog::End(bool updated, const std::string& result) {
+  StopHearing();
   if (!updated) {
     Line("остановлено на шаге: " + step_);
     Line(marked_ ? "запись конфигурации отмечена «идёт обновление»: повторный запуск "

@@ -26,7 +26,7 @@ class RunLog final : public UpdateView, public MessagePresenter {
   // and whether windows show the run. Raises ZError (number 99) naming the
   // file when it cannot be opened.
   RunLog(const std::string& host_path, const std::string& package, bool windows);
-  // Puts back the presenter it replaced.
+  // Puts back the presenter it replaced, unless End has.
   ~RunLog() override;
 
   // Installs this log as the presenter, in front of the one installed now,
@@ -41,7 +41,7 @@ class RunLog final : public UpdateView, public MessagePresenter {
   void Error(const std::exception& error);
   // The last lines, made durable: for a run that did not update, the step
   // it stopped at and what running again does; then result (UTF-8) and the
-  // time the run took.
+  // time the run took. The presenter it replaced is put back first.
   void End(bool updated, const std::string& result);
 
   bool ok() const { return ok_; }
@@ -63,6 +63,7 @@ class RunLog final : public UpdateView, public MessagePresenter {
 
  private:
   void Line(const std::string& text);
+  void StopHearing();
 
   platform::OsFile file_;
   bool ok_ = true;

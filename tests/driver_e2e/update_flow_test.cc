@@ -204,7 +204,7 @@ TEST_F(UpdateFlowTest, TheLogOfAWindowedRunRecordsItsStepsItsStopAndItsEnd) {
   EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.1", 0));
   const std::string text = dir_.ReadFile("run.log");
   std::size_t at = 0;
-  for (const std::string part : {
+  for (const std::string& part : {
            "  запуск: пакет " + package + ", с окнами\n",
            std::string("  пакет проверен: "),
            std::string("  распаковано: "),
