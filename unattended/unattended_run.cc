@@ -58,11 +58,7 @@ class RunScope {
 // The automatic search, and the choice among what it found: the only one,
 // or the one --folder names. Fills *folder, or returns the exit code.
 int ChooseFound(const CommandLine& line, Console& console, RunLog* log, std::string* folder) {
-  std::vector<std::string> found = FindInstallations();
-  // Two drives can reach one folder; it is one installation all the same.
-  for (auto at = found.begin(); at != found.end();) {
-    at = std::find(found.begin(), at, *at) != at ? found.erase(at) : at + 1;
-  }
+  const std::vector<std::string> found = FindInstallations();
   if (log != nullptr) {
     log->Note("поиск установок: найдено " + std::to_string(found.size()));
     for (const std::string& each : found) log->Note("найдена установка: " + Cp1251ToUtf8(each));
