@@ -30,9 +30,8 @@ constexpr std::string_view kForbidden = "_.?#\\,:;~@$%^&*=+{}[]<>/\""_w;
 static_assert(kFlForbidden.size() == 31 && kForbidden.size() == 25);
 
 // Library message 103 of the built-in error table ("Имя файла $ содержит
-// запрещенный символ "$"") and the program's message 714, both filled with
-// the name part and the character.
-constexpr int kForbiddenCharLibraryMessage = 103;
+// запрещенный символ "$"", kForbiddenCharCode) and the program's message
+// 714, both filled with the name part and the character.
 constexpr int kForbiddenCharMessage = 714;
 // The language the finding is shown in.
 constexpr TAGELangType kForbiddenCharLanguage = TAGELangType::kRussian;
@@ -86,11 +85,11 @@ void ShowForbiddenCharLibraryMessage(std::string_view part, char c) {
   std::string values(part);
   values += kBuiltPlaceholder;
   values += c;
-  const S_MsgKod code = kCodeTableError | kForbiddenCharLibraryMessage;
+  const S_MsgKod code = kForbiddenCharCode;
   const BuiltMessage message{
       WindowTypeOf(code), kForbiddenCharLanguage,
       ComposeBuiltText(code, kForbiddenCharLanguage,
-                       BsCodeTableText(MsgClass::kError, kForbiddenCharLibraryMessage), values)};
+                       BsCodeTableText(MsgClass::kError, NumberOf(code)), values)};
   CurrentMessagePresenter().ShowBuilt(message);
 }
 

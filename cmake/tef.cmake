@@ -1,3 +1,7 @@
+# The project's version as the text TEF_VERSION, for the programs' --version.
+add_library(tef_version INTERFACE)
+target_compile_definitions(tef_version INTERFACE TEF_VERSION="${PROJECT_VERSION}")
+
 # One library target per subsystem folder. Sources are every .cc in the
 # folder itself (sub-folders are targets of their own).
 function(tef_library name)

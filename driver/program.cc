@@ -8,6 +8,7 @@
 #include "unattended/exit_codes.h"
 #include "unattended/package_commands.h"
 #include "unattended/unattended_run.h"
+#include "update/unpack_package.h"
 
 namespace tef {
 namespace {
@@ -17,11 +18,16 @@ bool Named(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
+bool DisplayAvailable() {
+  return Named("DISPLAY") || Named("WAYLAND_DISPLAY") || Named("QT_QPA_PLATFORM");
+}
+
 int RunWindows(const CommandLine& line, const std::string& package_path, char* program_name) {
   if (!DisplayAvailable()) {
-    std::cerr << "tef5_291.exe: нет дисплея, окна программы показать негде; без окон "
-                 "обновление выполняется так: tef5_291.exe --unattended --accept-licence "
-                 "--folder ПАПКА (подробнее: tef5_291.exe --help)\n";
+    std::cerr << kPackageName << ": нет дисплея, окна программы показать негде; без окон "
+              << "обновление выполняется так: " << kPackageName
+              << " --unattended --accept-licence --folder ПАПКА (подробнее: " << kPackageName
+              << " --help)\n";
     return kExitBadCommandLine;
   }
   bool log_failed = false;
@@ -35,10 +41,6 @@ int RunWindows(const CommandLine& line, const std::string& package_path, char* p
 }
 
 }  // namespace
-
-bool DisplayAvailable() {
-  return Named("DISPLAY") || Named("WAYLAND_DISPLAY") || Named("QT_QPA_PLATFORM");
-}
 
 int RunProgram(const CommandLine& line, const std::string& package_path, char* program_name) {
   switch (line.action) {

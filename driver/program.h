@@ -9,14 +9,12 @@
 
 namespace tef {
 
-// Whether the windows have a screen to go to: a display named in the
-// environment (X or Wayland) or a platform chosen for Qt.
-bool DisplayAvailable();
-
 // Runs what line asks of the package at package_path (a host path: the
-// program's own image). The windows need a display: without one this says
-// so in one line on stderr, with the way to update unattended, and returns
-// kExitBadCommandLine. program_name is argv[0], for the application object.
+// program's own image). The windows need a display (one named in the
+// environment, X or Wayland, or a platform chosen for Qt): without one this
+// says so in one line on stderr, with the way to update unattended, and
+// returns kExitBadCommandLine. program_name is argv[0], for the
+// application object.
 int RunProgram(const CommandLine& line, const std::string& package_path, char* program_name);
 
 }  // namespace tef

@@ -18,7 +18,7 @@ struct CatalogueEntry {
 };
 
 // Errors are numbered n, warnings n + 1000, questions n + 2000.
-constexpr std::array<CatalogueEntry, 16> kCatalogue = {{
+constexpr auto kCatalogue = std::to_array<CatalogueEntry>({
     {9, "Для файла $ обнаружена запись нулевой длины"_w},
     {10, "Для файла $ задана позиция $ за пределами данных файла"_w},
     {11, "Для файла $ длина записи $ превышает допустимую $"_w},
@@ -39,7 +39,7 @@ constexpr std::array<CatalogueEntry, 16> kCatalogue = {{
      "НСИ. Выполнение обновления прекращается#Перечень этих ПО приведен в файле $."_w},
     // The plain file's question before it replaces an existing file.
     {2001, "Файл $ уже существует. #Перекрывать ?"_w},
-}};
+});
 
 }  // namespace
 

@@ -1,7 +1,5 @@
 #include "package/package_report.h"
 
-#include <unistd.h>
-
 #include <iostream>
 #include <stdexcept>
 
@@ -38,7 +36,7 @@ const char* VerdictText(PackageVerdict verdict) {
 class WorkFolder {
  public:
   WorkFolder() {
-    host_ = platform::TempFolder() + "/tefpack-" + std::to_string(::getpid());
+    host_ = platform::ProcessTempPath("tefpack");
     if (!platform::TypedPathToProgram(host_, &path_) || !platform::CreatePrivateFolder(path_)) {
       throw std::runtime_error(host_ + ": cannot create the work folder (" +
                                Cp1251ToUtf8(platform::SystemErrorText(platform::LastError())) +
@@ -80,7 +78,7 @@ void ListPackage(const std::string& host_path, const std::string& shown, std::os
   in.Seek(check.trailer.payload_offset, 0);
   const WorkFolder work;
   {
-    HostFile archive(work.HostPath() + "/archive", HostFile::Mode::kReplace);
+    HostFile archive(work.HostPath() + "/archive", HostFile::Mode::kCreateNew);
     DecodeAlone(in, archive, nullptr);
     archive.Close();
   }

@@ -43,20 +43,41 @@ int OpenFlags(Access access, Creation creation) {
 }
 
 // Whether the descriptor may be kept: a regular file, and not one marked
-// read-only when writing. Truncation waits for this check, so a refused
-// open changes nothing.
-bool Acceptable(int fd, Access access) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) return false;
-  if (S_ISDIR(st.st_mode)) {
+// read-only when writing.
+// *st receives the file's status.
+bool Acceptable(int fd, Access access, struct stat* st) {
+  if (fstat(fd, st) != 0) return false;
+  if (S_ISDIR(st->st_mode)) {
     errno = EISDIR;
     return false;
   }
-  if (!S_ISREG(st.st_mode) || (access != Access::kRead && (st.st_mode & S_IWUSR) == 0)) {
+  if (!S_ISREG(st->st_mode) || (access != Access::kRead && (st->st_mode & S_IWUSR) == 0)) {
     errno = EACCES;
     return false;
   }
   return true;
+}
+
+// Opens host_path with flags, which hold O_NONBLOCK so that a fifo cannot
+// block the open (it is refused after), and keeps the descriptor only when
+// it is Acceptable and, with sole_name, when the file has no other name
+// (EMLINK). The descriptor blocks again once kept.
+Descriptor OpenAcceptable(const std::string& host_path, int flags, mode_t permissions,
+                          Access access, bool sole_name) {
+  int opened;
+  do {
+    opened = open(host_path.c_str(), flags, permissions);
+  } while (opened < 0 && errno == EINTR);
+  Descriptor fd(opened);
+  if (!fd.valid()) return fd;
+  struct stat st;
+  if (!Acceptable(fd.get(), access, &st)) return Descriptor();
+  if (sole_name && st.st_nlink > 1) {
+    errno = EMLINK;
+    return Descriptor();
+  }
+  if (fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0) return Descriptor();
+  return fd;
 }
 
 }  // namespace
@@ -69,39 +90,21 @@ OsFile OsFile::Open(std::string_view program_path, Access access, Creation creat
 
 OsFile OsFile::OpenHost(const std::string& host_path, Access access, Creation creation,
                         mode_t permissions) {
-  // O_NONBLOCK keeps a fifo from blocking the open; it is refused below.
-  int opened;
-  do {
-    opened = open(host_path.c_str(), OpenFlags(access, creation), permissions);
-  } while (opened < 0 && errno == EINTR);
-  OsFile file(opened);
-  if (!file.valid()) return file;
-  const int fd = file.fd();
-  const bool kept = Acceptable(fd, access) &&
-                    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 &&
-                    (creation != Creation::kCreateAlways || ftruncate(fd, 0) == 0);
-  // The destructor keeps the reason in the last error.
-  return kept ? std::move(file) : OsFile();
+  Descriptor fd =
+      OpenAcceptable(host_path, OpenFlags(access, creation), permissions, access, false);
+  // Truncation waits for the checks, so a refused open changes nothing. A
+  // descriptor let go keeps the reason in the last error.
+  if (!fd.valid() || (creation == Creation::kCreateAlways && ftruncate(fd.get(), 0) != 0)) {
+    return OsFile();
+  }
+  return OsFile(fd.release());
 }
 
 OsFile OsFile::OpenAppendHost(const std::string& host_path) {
-  int opened;
-  do {
-    opened = open(host_path.c_str(),
-                  O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
-  } while (opened < 0 && errno == EINTR);
-  OsFile file(opened);
-  if (!file.valid()) return file;
-  const int fd = file.fd();
-  if (!Acceptable(fd, Access::kWrite)) return OsFile();
-  struct stat st;
-  if (fstat(fd, &st) != 0) return OsFile();
-  if (st.st_nlink > 1) {
-    errno = EMLINK;
-    return OsFile();
-  }
-  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return OsFile();
-  return file;
+  Descriptor fd = OpenAcceptable(
+      host_path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644,
+      Access::kWrite, /*sole_name=*/true);
+  return fd.valid() ? OsFile(fd.release()) : OsFile();
 }
 
 OsFile OsFile::Duplicate(int fd) { return OsFile(fcntl(fd, F_DUPFD_CLOEXEC, 0)); }

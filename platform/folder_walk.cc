@@ -35,28 +35,24 @@ bool IsDotOrDotDot(const char* name) {
 
 // The kernel refuses, in one step, a link and a mount crossing anywhere on
 // the way (the name itself included), bind mounts of the same filesystem too.
-int OpenChildInOneStep(int parent_fd, const char* host_name) {
+Descriptor OpenChildInOneStep(int parent_fd, const char* host_name) {
   struct open_how how {};
   how.flags = kChildFlags;
   how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-  return static_cast<int>(syscall(SYS_openat2, parent_fd, host_name, &how, sizeof how));
+  return Descriptor(static_cast<int>(syscall(SYS_openat2, parent_fd, host_name, &how, sizeof how)));
 }
 
-int OpenChildInTwoSteps(int parent_fd, dev_t parent_device, const char* host_name) {
-  const int fd = openat(parent_fd, host_name, kChildFlags);
-  if (fd < 0) return fd;
+// A descriptor let go keeps the reason in the last error.
+Descriptor OpenChildInTwoSteps(int parent_fd, dev_t parent_device, const char* host_name) {
+  Descriptor fd(openat(parent_fd, host_name, kChildFlags));
+  if (!fd.valid()) return fd;
   struct statx sx;
-  int reason = 0;
-  if (statx(fd, "", AT_EMPTY_PATH, STATX_TYPE, &sx) != 0) {
-    reason = errno;
-  } else if (IsMountRoot(sx, parent_device)) {
-    reason = EXDEV;
-  } else {
-    return fd;
+  if (statx(fd.get(), "", AT_EMPTY_PATH, STATX_TYPE, &sx) != 0) return Descriptor();
+  if (IsMountRoot(sx, parent_device)) {
+    errno = EXDEV;
+    return Descriptor();
   }
-  close(fd);
-  errno = reason;
-  return -1;
+  return fd;
 }
 
 }  // namespace
@@ -76,16 +72,14 @@ bool Folder::OpenPath(const std::string& host_path) {
 
 bool Folder::OpenChild(const Folder& parent, const char* host_name) {
   Close();
-  int fd = -1;
   if (!openat2_missing.load(std::memory_order_relaxed)) {
-    fd = OpenChildInOneStep(parent.fd_.get(), host_name);
-    if (fd < 0 && errno == ENOSYS) openat2_missing.store(true, std::memory_order_relaxed);
+    fd_ = OpenChildInOneStep(parent.fd_.get(), host_name);
+    if (!fd_.valid() && errno == ENOSYS) openat2_missing.store(true, std::memory_order_relaxed);
   }
   if (openat2_missing.load(std::memory_order_relaxed)) {
-    fd = OpenChildInTwoSteps(parent.fd_.get(), parent.device_, host_name);
+    fd_ = OpenChildInTwoSteps(parent.fd_.get(), parent.device_, host_name);
   }
-  if (fd < 0) return false;
-  fd_ = Descriptor(fd);
+  if (!fd_.valid()) return false;
   device_ = parent.device_;  // no mount was crossed
   return true;
 }
@@ -134,9 +128,8 @@ bool FolderListing::Next() {
 
 Lookup FolderListing::Find(const std::string& host_name) {
   found_host_name_ = host_name;
-  struct statx sx;
-  if (statx(fd_, host_name.c_str(), kNoFollow, STATX_TYPE, &sx) != 0) return Lookup::kAbsent;
-  return Take(found_host_name_.c_str(), DT_UNKNOWN) ? Lookup::kShown : Lookup::kNotShown;
+  if (statx(fd_, host_name.c_str(), kNoFollow, kQueryMask, &stat_) != 0) return Lookup::kAbsent;
+  return Take(found_host_name_.c_str(), kTypeQueried) ? Lookup::kShown : Lookup::kNotShown;
 }
 
 bool FolderListing::Take(const char* host_name, unsigned char type) {
@@ -146,8 +139,10 @@ bool FolderListing::Take(const char* host_name, unsigned char type) {
     kind_ = EntryKind::kFile;
   } else if (type == DT_LNK) {
     kind_ = EntryKind::kLink;
-  } else if (type == DT_DIR || type == DT_UNKNOWN) {
-    if (statx(fd_, host_name, kNoFollow, kQueryMask, &stat_) != 0) return false;
+  } else if (type == DT_DIR || type == DT_UNKNOWN || type == kTypeQueried) {
+    if (type != kTypeQueried && statx(fd_, host_name, kNoFollow, kQueryMask, &stat_) != 0) {
+      return false;
+    }
     if (S_ISREG(stat_.stx_mode)) {
       kind_ = EntryKind::kFile;
     } else if (S_ISLNK(stat_.stx_mode)) {

@@ -108,7 +108,9 @@ class FolderListing {
   bool Query(EntryData* data) const;
 
  private:
-  // Takes the entry if the listing shows it; type is the listing's d_type.
+  // Takes the entry if the listing shows it; type is the listing's d_type,
+  // or kTypeQueried when stat_ already holds the entry's status.
+  static constexpr unsigned char kTypeQueried = 0xFF;  // no d_type value
   bool Take(const char* host_name, unsigned char type);
 
   int fd_ = -1;

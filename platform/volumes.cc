@@ -135,6 +135,10 @@ std::string TempFolder() {
   return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
 }
 
+std::string ProcessTempPath(const std::string& prefix) {
+  return TempFolder() + "/" + prefix + "-" + std::to_string(getpid());
+}
+
 Volumes& CurrentVolumes() {
   Volumes* volumes = installed.load();
   return volumes != nullptr ? *volumes : host_volumes;

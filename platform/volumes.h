@@ -50,6 +50,9 @@ class Volumes {
 
 // The host's folder for temporary files: $TMPDIR, else /tmp.
 std::string TempFolder();
+// The host path of a work folder of this process's own below TempFolder:
+// prefix, "-" and the process id.
+std::string ProcessTempPath(const std::string& prefix);
 
 // The volumes in use: the default implementation unless a test installed
 // another.

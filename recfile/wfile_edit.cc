@@ -7,7 +7,9 @@ namespace tef {
 namespace errors = wfile_errors;
 
 // Appends rec at the total length, continuing at next, and counts it in the
-// total length and in logical file n (in memory; the caller writes them).
+// total length, which is written, and in logical file n (in memory; the
+// caller writes it). The total covers the new record before anything links
+// to it, so a stop between the steps leaves a file that reads (old or new).
 std::uint32_t WFile::AppendEdited(std::uint32_t n, WRec* rec, std::uint32_t next) {
   const std::uint32_t adr = total_;
   MainSeek(adr);
@@ -15,6 +17,7 @@ std::uint32_t WFile::AppendEdited(std::uint32_t n, WRec* rec, std::uint32_t next
   const int rec_len = WWriteEdit(rec);
   WCloseOpen();
   AddToTotal(rec_len);
+  WriteTotal();
   SetLogLen(n, rec_len);
   return adr;
 }
@@ -55,9 +58,6 @@ std::uint32_t WFile::WEditFile(WEdit kind, int n, std::uint32_t pos, std::uint32
     }
     case WEdit::kRelocate: {
       const std::uint32_t adr = AppendEdited(number, rec, next);
-      // The total covers the new record before anything links to it, so a
-      // stop between the steps leaves a file that reads (old or new).
-      WriteTotal();
       const std::uint16_t old_len = WUpdatePrefix(pos, adr, static_cast<char>(kRecDeleted));
       SetLogLen(number, -(std::int64_t{kRecPrefixLen} + old_len));
       WriteLogEntry(number);
@@ -66,7 +66,6 @@ std::uint32_t WFile::WEditFile(WEdit kind, int n, std::uint32_t pos, std::uint32
     }
     case WEdit::kInsert: {
       const std::uint32_t adr = AppendEdited(number, rec, next);
-      WriteTotal();  // before the link, as above
       if (pos == EmptyAdr) {
         WUpdateLogInfo(n, adr);
       } else {

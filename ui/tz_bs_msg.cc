@@ -9,10 +9,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
-#include <mutex>
 
 #include "base/built_text.h"
-#include "base/fst.h"
 #include "messages/catalogue.h"
 #include "messages/keys.h"
 #include "messages/presenter.h"
@@ -63,10 +61,10 @@ class BsMsgWindow : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
+    // Every key but Escape is discarded.
     if (key->key() == Qt::Key_Escape &&
         TransKey(kEscapeKey, ShiftStateOf(key->modifiers())) == kEscapeKey) {
       on_escape_();
-      return true;
     }
     return true;
   }
@@ -80,16 +78,18 @@ class BsMsgWindow : public QDialog {
 // (ascent plus descent), not a size in points: the largest pixel size whose
 // cell fits it.
 QFont RecordFont() {
-  static std::once_flag once;
-  std::call_once(once, [] {
+  static const QFont font = [] {
     InstallFontSubstitutes();
     QFont::insertSubstitution(QString::fromLatin1(TZBsMsg::kFontName),
                               QStringLiteral("Liberation Sans"));
-  });
-  QFont font(QString::fromLatin1(TZBsMsg::kFontName));
-  int size = TZBsMsg::kFontHeight;
-  font.setPixelSize(size);
-  while (size > 1 && QFontMetrics(font).height() > TZBsMsg::kFontHeight) font.setPixelSize(--size);
+    QFont record(QString::fromLatin1(TZBsMsg::kFontName));
+    int size = TZBsMsg::kFontHeight;
+    record.setPixelSize(size);
+    while (size > 1 && QFontMetrics(record).height() > TZBsMsg::kFontHeight) {
+      record.setPixelSize(--size);
+    }
+    return record;
+  }();
   return font;
 }
 

@@ -25,7 +25,7 @@ class TZBsMsg {
   // Asked for the text of codes whose text source is kLoader.
   using Loader = std::function<std::string(TAGELangType language, S_MsgKod code)>;
 
-  // The record's font: height in points, name, and the value placeholder.
+  // The record's font: its character cell height in pixels, and its name.
   static constexpr int kFontHeight = 8;
   static constexpr const char* kFontName = "Arial Cyr";
   // The width of the window the label and buttons are laid out against.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "unattended/exit_codes.h"
+#include "update/unpack_package.h"
 
 namespace tef {
 namespace {
@@ -31,15 +32,15 @@ constexpr char kFooter[] =
     "  8  обновление остановлено ошибкой файла; повторный запуск завершит его";
 
 int Refuse(const std::string& why) {
-  std::cerr << "tef5_291.exe: неверная командная строка: " << why
-            << "\nПодробнее: tef5_291.exe --help\n";
+  std::cerr << kPackageName << ": неверная командная строка: " << why << "\nПодробнее: "
+            << kPackageName << " --help\n";
   return kExitBadCommandLine;
 }
 
 }  // namespace
 
 int ParseCommandLine(int argc, char** argv, CommandLine* line) {
-  CLI::App app(kDescription, "tef5_291.exe");
+  CLI::App app(kDescription, kPackageName);
   app.footer(kFooter);
   app.set_help_flag("-h,--help", "Показать эту справку");
 

@@ -6,38 +6,33 @@
 #include "platform/path.h"
 #include "unattended/exit_codes.h"
 #include "update/config_record.h"
+#include "update/unpack_package.h"
 
 namespace tef {
-namespace {
 
-constexpr char kProgramName[] = "tef5_291.exe";
-
-// The name the reports show: the package's own path, as tefpack is given it.
-std::string ShownName(const std::string& package_path) {
+std::string PackageName(const std::string& package_path) {
   const std::string image = platform::OwnImagePath();
   return image.empty() ? package_path : image;
 }
 
-}  // namespace
-
 int PrintVersion() {
-  std::cout << "tef5_291.exe: обновление ТЭФ-5 до редакции " << kEdition292 << " (обновляет "
-            << kEdition290 << " и " << kEdition291 << "), программа версии " TEF_PROGRAM_VERSION
+  std::cout << kPackageName << ": обновление ТЭФ-5 до редакции " << kEdition292 << " (обновляет "
+            << kEdition290 << " и " << kEdition291 << "), программа версии " TEF_VERSION
             << '\n';
   return kExitUpdated;
 }
 
 int VerifyPackage(const std::string& package_path) {
-  return RunCommand(kProgramName, [&] {
-    return ReportPackageCheck(package_path, ShownName(package_path), std::cout)
+  return RunCommand(kPackageName, [&] {
+    return ReportPackageCheck(package_path, PackageName(package_path), std::cout)
                ? 0
                : kExitVerifyFailed;
   });
 }
 
 int ListPackageFiles(const std::string& package_path) {
-  return RunCommand(kProgramName, [&] {
-    ListPackage(package_path, ShownName(package_path), std::cout);
+  return RunCommand(kPackageName, [&] {
+    ListPackage(package_path, PackageName(package_path), std::cout);
     return 0;
   });
 }

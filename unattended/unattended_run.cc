@@ -15,9 +15,11 @@
 #include "recfile/buf_pool.h"
 #include "unattended/console.h"
 #include "unattended/exit_codes.h"
+#include "unattended/package_commands.h"
 #include "update/check_folder.h"
 #include "update/find_installations.h"
 #include "update/licence.h"
+#include "update/unpack_package.h"
 #include "update/updater.h"
 
 namespace tef {
@@ -133,11 +135,10 @@ std::unique_ptr<RunLog> OpenRunLog(const CommandLine& line, const std::string& p
                                    bool windows, bool* failed) {
   *failed = false;
   if (line.log.empty()) return nullptr;
-  const std::string image = platform::OwnImagePath();
   try {
-    return std::make_unique<RunLog>(line.log, image.empty() ? package_path : image, windows);
+    return std::make_unique<RunLog>(line.log, PackageName(package_path), windows);
   } catch (const ZError& error) {
-    std::cerr << "tef5_291.exe: журнал " << line.log
+    std::cerr << kPackageName << ": журнал " << line.log
               << " нельзя открыть: " << Cp1251ToUtf8(ErrorLineText(error)) << '\n';
     *failed = true;
     return nullptr;

@@ -49,6 +49,17 @@ ModalAnswers::Action UpdateFixture::RecordErrorReport() {
   };
 }
 
+ModalAnswers& UpdateFixture::AcceptAndUpdate(ModalAnswers& script, const std::string& folder) {
+  return script.Next("LcDg", [](QWidget& w) { walk::Click(w, "KYes"); })
+      .Next("fUpg", TypeAndClick(folder, "uYes"));
+}
+
+void UpdateFixture::AnswerAStoppedUpdate(ModalAnswers& script, const std::string& folder) {
+  AcceptAndUpdate(script, folder)
+      .Next("ErrorReport", RecordErrorReport())
+      .Next("fUpg", [](QWidget& w) { walk::Click(w, "uNo"); });
+}
+
 ModalAnswers::Action UpdateFixture::TypeAndClick(const std::string& folder, const char* button) {
   return [folder, button](QWidget& window) {
     window.findChild<QLineEdit*>("EdP")->setText(QString::fromStdString(folder));

@@ -20,6 +20,12 @@ class UpdateFixture : public InstallationFixture {
   void RunFlow(ModalAnswers& script, const std::string& package);
   // An answer that records the error report's text and closes it.
   ModalAnswers::Action RecordErrorReport();
+  // Answers the licence with KYes, then types folder into the main window
+  // and presses uYes; returns script for the answers after.
+  static ModalAnswers& AcceptAndUpdate(ModalAnswers& script, const std::string& folder);
+  // As AcceptAndUpdate, for an update an error stops: its report recorded
+  // (RecordErrorReport), then the main window closed with uNo.
+  void AnswerAStoppedUpdate(ModalAnswers& script, const std::string& folder);
   // Types folder into EdP and presses the button.
   static ModalAnswers::Action TypeAndClick(const std::string& folder, const char* button);
 

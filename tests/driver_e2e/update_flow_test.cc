@@ -100,8 +100,7 @@ TEST_F(UpdateFlowTest, SecondRunOnTheUpdatedFolderFailsWith600AndStaysOpen) {
   const std::string package = BuildPackage();
   for (int run = 0; run < 2; ++run) {
     ModalAnswers script;
-    script.Next("LcDg", [](QWidget& w) { Click(w, "KYes"); })
-        .Next("fUpg", TypeAndClick("C:\\inst", "uYes"));
+    AcceptAndUpdate(script, "C:\\inst");
     if (run == 1) {
       script.Next("fUpg", [](QWidget& w) {
         EXPECT_EQ(w.findChild<QLineEdit*>("EdP")->text(), QStringLiteral("C:\\inst"));
@@ -147,10 +146,7 @@ TEST_F(UpdateFlowTest, MissingReferenceFolderStopsBefore1600AndTheRunAfterItIsMa
   fs::remove(dir_.host("c/inst/Ukr/Etalon"));
   const std::string package = BuildPackage();
   ModalAnswers script;
-  script.Next("LcDg", [](QWidget& w) { Click(w, "KYes"); })
-      .Next("fUpg", TypeAndClick("C:\\inst", "uYes"))
-      .Next("ErrorReport", RecordErrorReport())
-      .Next("fUpg", [](QWidget& w) { Click(w, "uNo"); });
+  AnswerAStoppedUpdate(script, "C:\\inst");
   RunFlow(script, package);
   EXPECT_TRUE(presenter_.shown().empty());
   ASSERT_EQ(error_reports_.size(), 1u);
@@ -166,8 +162,7 @@ TEST_F(UpdateFlowTest, MissingReferenceFolderStopsBefore1600AndTheRunAfterItIsMa
 
   fs::create_directory(dir_.host("c/inst/Ukr/Etalon"));
   ModalAnswers again;
-  again.Next("LcDg", [](QWidget& w) { Click(w, "KYes"); })
-      .Next("fUpg", TypeAndClick("C:\\inst", "uYes"));
+  AcceptAndUpdate(again, "C:\\inst");
   RunFlow(again, package);
   EXPECT_EQ(Messages(), std::vector<std::string>{Composed(1600)});
   EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.1", 0));
@@ -184,10 +179,7 @@ TEST_F(UpdateFlowTest, TheLogOfAWindowedRunRecordsItsStepsItsStopAndItsEnd) {
   {
     RunLog log(log_file, package, /*windows=*/true);
     ModalAnswers script;
-    script.Next("LcDg", [](QWidget& w) { Click(w, "KYes"); })
-        .Next("fUpg", TypeAndClick("C:\\inst", "uYes"))
-        .Next("ErrorReport", RecordErrorReport())
-        .Next("fUpg", [](QWidget& w) { Click(w, "uNo"); });
+    AnswerAStoppedUpdate(script, "C:\\inst");
     EXPECT_EQ(RunUpdateProgram(package, {}, &log), 0);
     EXPECT_TRUE(script.Finished());
   }
@@ -195,34 +187,27 @@ TEST_F(UpdateFlowTest, TheLogOfAWindowedRunRecordsItsStepsItsStopAndItsEnd) {
   {
     RunLog log(log_file, package, /*windows=*/true);
     ModalAnswers script;
-    script.Next("LcDg", [](QWidget& w) { Click(w, "KYes"); })
-        .Next("fUpg", TypeAndClick("C:\\inst", "uYes"))
+    AcceptAndUpdate(script, "C:\\inst")
         .Next("DMessages", [](QWidget& w) { w.close(); });
     EXPECT_EQ(RunUpdateProgram(package, {}, &log), 0);
     EXPECT_TRUE(script.Finished());
   }
   EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.1", 0));
-  const std::string text = dir_.ReadFile("run.log");
-  std::size_t at = 0;
-  for (const std::string& part : {
-           "  запуск: пакет " + package + ", с окнами\n",
-           std::string("  пакет проверен: "),
-           std::string("  распаковано: "),
-           std::string("  папка установки проверена: C:\\inst\\, редакция 5-2.9.1"),
-           std::string("  записан файл: набор 1, C:\\inst\\EXE\\tef.exe, 25000 байт\n"),
-           std::string("  ошибка: C:\\inst\\Ukr\\Etalon\\cfg.tef ("),
-           std::string("  остановлено на шаге: запись эталонных копий записи конфигурации\n"),
-           std::string("повторный запуск обновления завершит его\n"),
-           std::string("  итог: обновление не выполнено; всего "),
-           "  запуск: пакет " + package + ", с окнами\n",
-           std::string("  запись конфигурации обновлена до редакции 5-2.9.2: C:\\inst\\Cfg\\Cfg.tef\n"),
-           std::string("  сообщение: Обновление успешно выполнено\n"),
-           std::string("  итог: обновление выполнено; всего "),
-       }) {
-    const std::size_t found = text.find(part, at);
-    ASSERT_NE(found, std::string::npos) << part << "\n" << text;
-    at = found + part.size();
-  }
+  ExpectInOrder(dir_.ReadFile("run.log"), {
+      "  запуск: пакет " + package + ", с окнами\n",
+      "  пакет проверен: ",
+      "  распаковано: ",
+      "  папка установки проверена: C:\\inst\\, редакция 5-2.9.1",
+      "  записан файл: набор 1, C:\\inst\\EXE\\tef.exe, 25000 байт\n",
+      "  ошибка: C:\\inst\\Ukr\\Etalon\\cfg.tef (",
+      "  остановлено на шаге: запись эталонных копий записи конфигурации\n",
+      "повторный запуск обновления завершит его\n",
+      "  итог: обновление не выполнено; всего ",
+      "  запуск: пакет " + package + ", с окнами\n",
+      "  запись конфигурации обновлена до редакции 5-2.9.2: C:\\inst\\Cfg\\Cfg.tef\n",
+      "  сообщение: Обновление успешно выполнено\n",
+      "  итог: обновление выполнено; всего ",
+  });
 }
 
 TEST_F(UpdateFlowTest, HostileArchiveNameIsRefusedBeforeAnythingIsWritten) {
@@ -230,10 +215,7 @@ TEST_F(UpdateFlowTest, HostileArchiveNameIsRefusedBeforeAnythingIsWritten) {
   const std::string package =
       CraftedPackage({{1, "EXE", "tef.exe", "new program"}, {3, "..", "escaped.txt", "outside"}});
   ModalAnswers script;
-  script.Next("LcDg", [](QWidget& w) { Click(w, "KYes"); })
-      .Next("fUpg", TypeAndClick("C:\\inst", "uYes"))
-      .Next("ErrorReport", RecordErrorReport())
-      .Next("fUpg", [](QWidget& w) { Click(w, "uNo"); });
+  AnswerAStoppedUpdate(script, "C:\\inst");
   RunFlow(script, package);
   ASSERT_EQ(error_reports_.size(), 1u);
   EXPECT_NE(error_reports_[0].find("недопустимое имя"), std::string::npos) << error_reports_[0];

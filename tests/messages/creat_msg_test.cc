@@ -41,6 +41,14 @@ TEST(CreatMsgTest, ProgramCatalogue) {
   }
 }
 
+// Every number the catalogue lacks has no text, 0 included: the table holds
+// exactly its entries and no empty one.
+TEST(CreatMsgTest, TheCatalogueHasNoTextForNumbersItLacks) {
+  for (const int number : {0, 1, 103, 611, 1000, 2000}) {
+    EXPECT_EQ(LoadMessageText(number), "") << number;
+  }
+}
+
 TEST(CreatMsgTest, NumbersWithoutText) {
   const Case cases[] = {
       {5, "a|b", kMissing5 + "## a b"},

@@ -35,13 +35,6 @@ inline std::vector<std::uint32_t> RecordOffsets(WFile& file, std::uint32_t n) {
   return offsets;
 }
 
-inline void FillRec(WRec* rec, std::uint8_t type, const std::string& body) {
-  rec->Type = type;
-  rec->Adr = EmptyAdr;
-  rec->Len = static_cast<std::uint16_t>(body.size());
-  body.copy(rec->Buf, body.size());
-}
-
 // The body of a text record (WWrite of a text).
 inline std::string TextBody(const std::string& text) {
   return Le16(static_cast<std::uint16_t>(text.size())) + text;

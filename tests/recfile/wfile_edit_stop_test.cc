@@ -15,8 +15,10 @@
 namespace tef {
 namespace {
 
-using ::tef::testing::Compound;
+using ::tef::testing::EditedFile;
+using ::tef::testing::EditedRecordAt;
 using ::tef::testing::EofRecord;
+using ::tef::testing::FillRec;
 using ::tef::testing::ReadLogical;
 using ::tef::testing::ReadRecord;
 using ::tef::testing::Record;
@@ -41,19 +43,8 @@ class StopBeforeWrite : public platform::FileSystem {
   int writes_ = 0;
 };
 
-void Fill(WRec* rec, std::uint8_t type, const std::string& body) {
-  rec->Type = type;
-  rec->Adr = EmptyAdr;
-  rec->Len = static_cast<std::uint16_t>(body.size());
-  body.copy(rec->Buf, body.size());
-}
-
 class WFileEditStopTest : public WFileTest {
  protected:
-  // Logical file 0: "aa", "bb", "cc"; logical file 1: "zz".
-  const std::string original_ =
-      Compound({Record(1, "aa") + Record(2, "bb") + Record(3, "cc"), Record(9, "zz")});
-  static constexpr std::uint32_t kSecond = 24 + 9;
 
   // Runs edit on a fresh copy, stopped before its first, second, ... write,
   // until it finishes; after each stop the file must read as before or as
@@ -62,7 +53,7 @@ class WFileEditStopTest : public WFileTest {
     const Records before = {{1, "aa"}, {2, "bb"}, {3, "cc"}};
     for (int n = 1;; ++n) {
       SCOPED_TRACE("stopped before write " + std::to_string(n));
-      dir_.WriteFile("a.rf", original_);
+      dir_.WriteFile("a.rf", EditedFile());
       const pid_t pid = ::fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
@@ -94,8 +85,8 @@ TEST_F(WFileEditStopTest, Relocate) {
   ExpectEveryStopReads(
       [](WFile& file) {
         WRec rec;
-        Fill(&rec, 5, "longer body");
-        file.WEditFile(WEdit::kUpdate, 0, kSecond, 0, &rec);
+        FillRec(&rec, 5, "longer body");
+        file.WEditFile(WEdit::kUpdate, 0, EditedRecordAt(1), 0, &rec);
       },
       {{1, "aa"}, {5, "longer body"}, {3, "cc"}});
 }
@@ -104,15 +95,15 @@ TEST_F(WFileEditStopTest, InsertAfterARecordAndAtTheStart) {
   ExpectEveryStopReads(
       [](WFile& file) {
         WRec rec;
-        Fill(&rec, 4, "after aa");
-        file.WEditFile(WEdit::kInsert, 0, 24, kSecond, &rec);
+        FillRec(&rec, 4, "after aa");
+        file.WEditFile(WEdit::kInsert, 0, EditedRecordAt(0), EditedRecordAt(1), &rec);
       },
       {{1, "aa"}, {4, "after aa"}, {2, "bb"}, {3, "cc"}});
   ExpectEveryStopReads(
       [](WFile& file) {
         WRec rec;
-        Fill(&rec, 6, "first");
-        file.WEditFile(WEdit::kInsert, 0, EmptyAdr, 24, &rec);
+        FillRec(&rec, 6, "first");
+        file.WEditFile(WEdit::kInsert, 0, EmptyAdr, EditedRecordAt(0), &rec);
       },
       {{6, "first"}, {1, "aa"}, {2, "bb"}, {3, "cc"}});
 }

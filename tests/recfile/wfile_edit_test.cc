@@ -12,37 +12,26 @@ namespace tef {
 namespace {
 
 using namespace tef::literals;
-using ::tef::testing::Compound;
+using ::tef::testing::EditedFile;
+using ::tef::testing::EditedRecordAt;
+using ::tef::testing::FillRec;
 using ::tef::testing::ReadLogical;
 using ::tef::testing::ReadRecord;
-using ::tef::testing::Record;
 using ::tef::testing::WFileTest;
 
 using Records = std::vector<ReadRecord>;
 
-void Fill(WRec* rec, std::uint8_t type, const std::string& body) {
-  rec->Type = type;
-  rec->Adr = EmptyAdr;
-  rec->Len = static_cast<std::uint16_t>(body.size());
-  body.copy(rec->Buf, body.size());
-}
-
 class WFileEditTest : public WFileTest {
  protected:
-  // Logical file 0: "aa", "bb", "cc"; logical file 1: "zz".
-  void SetUp() override {
-    dir_.WriteFile(
-        "a.rf", Compound({Record(1, "aa") + Record(2, "bb") + Record(3, "cc"), Record(9, "zz")}));
-  }
-  std::uint32_t At(int index) const { return 24 + 9 * index; }  // records of logical file 0
+  void SetUp() override { dir_.WriteFile("a.rf", EditedFile()); }
 };
 
 TEST_F(WFileEditTest, DeleteHidesTheRecordAndShrinksTheTable) {
   WFile file(Name("a.rf"));
   const std::uint32_t length = file.GLogLen(0);
-  EXPECT_EQ(file.WEditFile(WEdit::kDelete, 0, At(1), 0, nullptr), At(1));
+  EXPECT_EQ(file.WEditFile(WEdit::kDelete, 0, EditedRecordAt(1), 0, nullptr), EditedRecordAt(1));
   EXPECT_EQ(file.GLogLen(0), length - 9);
-  EXPECT_EQ(file.GPos(), At(1));
+  EXPECT_EQ(file.GPos(), EditedRecordAt(1));
   EXPECT_EQ(ReadLogical(file, 0), (Records{{1, "aa"}, {3, "cc"}}));
 }
 
@@ -50,8 +39,8 @@ TEST_F(WFileEditTest, UpdateWithTheSameLengthOverwritesInPlace) {
   const std::string before = dir_.ReadFile("a.rf");
   WFile file(Name("a.rf"));
   WRec rec;
-  Fill(&rec, 7, "BB");
-  EXPECT_EQ(file.WEditFile(WEdit::kUpdate, 0, At(1), 0, &rec), At(1));
+  FillRec(&rec, 7, "BB");
+  EXPECT_EQ(file.WEditFile(WEdit::kUpdate, 0, EditedRecordAt(1), 0, &rec), EditedRecordAt(1));
   EXPECT_EQ(file.GTotalLen(), before.size());
   // The prefix (type 2) stays; only the body changed.
   EXPECT_EQ(ReadLogical(file, 0), (Records{{1, "aa"}, {2, "BB"}, {3, "cc"}}));
@@ -62,8 +51,8 @@ TEST_F(WFileEditTest, UpdateWithAnotherLengthRelocatesIntoTheSamePlace) {
   const std::uint32_t total = file.GTotalLen();
   const std::uint32_t length = file.GLogLen(0);
   WRec rec;
-  Fill(&rec, 5, "longer body");
-  EXPECT_EQ(file.WEditFile(WEdit::kUpdate, 0, At(1), 0, &rec), total);
+  FillRec(&rec, 5, "longer body");
+  EXPECT_EQ(file.WEditFile(WEdit::kUpdate, 0, EditedRecordAt(1), 0, &rec), total);
   EXPECT_EQ(file.GTotalLen(), total + 18);
   EXPECT_EQ(file.GLogLen(0), length - 9 + 18);
   EXPECT_EQ(ReadLogical(file, 0), (Records{{1, "aa"}, {5, "longer body"}, {3, "cc"}}));
@@ -76,10 +65,10 @@ TEST_F(WFileEditTest, UpdateWithAnotherLengthRelocatesIntoTheSamePlace) {
 TEST_F(WFileEditTest, InsertLinksANewRecordAfterPosOrAtTheStart) {
   WFile file(Name("a.rf"));
   WRec rec;
-  Fill(&rec, 4, "after aa");
-  file.WEditFile(WEdit::kInsert, 0, At(0), At(1), &rec);
-  Fill(&rec, 6, "first");
-  const std::uint32_t first = file.WEditFile(WEdit::kInsert, 0, EmptyAdr, At(0), &rec);
+  FillRec(&rec, 4, "after aa");
+  file.WEditFile(WEdit::kInsert, 0, EditedRecordAt(0), EditedRecordAt(1), &rec);
+  FillRec(&rec, 6, "first");
+  const std::uint32_t first = file.WEditFile(WEdit::kInsert, 0, EmptyAdr, EditedRecordAt(0), &rec);
   EXPECT_EQ(file.GLogOffset(0), first);
   EXPECT_EQ(ReadLogical(file, 0),
             (Records{{6, "first"}, {1, "aa"}, {4, "after aa"}, {2, "bb"}, {3, "cc"}}));
@@ -89,16 +78,16 @@ TEST_F(WFileEditTest, FileScatteredByManyEditsReadsInLogicalOrder) {
   {
     WFile file(Name("a.rf"));
     WRec rec;
-    Fill(&rec, 5, "B1");  // same length: in place
-    file.WEditFile(WEdit::kUpdate, 0, At(1), 0, &rec);
-    Fill(&rec, 5, "A-long");  // relocated to the end
-    const std::uint32_t a_at = file.WEditFile(WEdit::kUpdate, 0, At(0), 0, &rec);
-    Fill(&rec, 5, "A-longer");  // the relocated record relocated again
+    FillRec(&rec, 5, "B1");  // same length: in place
+    file.WEditFile(WEdit::kUpdate, 0, EditedRecordAt(1), 0, &rec);
+    FillRec(&rec, 5, "A-long");  // relocated to the end
+    const std::uint32_t a_at = file.WEditFile(WEdit::kUpdate, 0, EditedRecordAt(0), 0, &rec);
+    FillRec(&rec, 5, "A-longer");  // the relocated record relocated again
     file.WEditFile(WEdit::kUpdate, 0, a_at, 0, &rec);
-    Fill(&rec, 8, "new");
-    file.WEditFile(WEdit::kInsert, 0, At(1), At(2), &rec);
-    file.WEditFile(WEdit::kDelete, 0, At(2), 0, nullptr);
-    Fill(&rec, 9, "zz2");
+    FillRec(&rec, 8, "new");
+    file.WEditFile(WEdit::kInsert, 0, EditedRecordAt(1), EditedRecordAt(2), &rec);
+    file.WEditFile(WEdit::kDelete, 0, EditedRecordAt(2), 0, nullptr);
+    FillRec(&rec, 9, "zz2");
     file.WEditFile(WEdit::kRelocate, 1, file.GLogOffset(1), file.GLogOffset(1) + 9, &rec);
   }
   WFile file(Name("a.rf"));
@@ -112,46 +101,46 @@ TEST_F(WFileEditTest, FileScatteredByManyEditsReadsInLogicalOrder) {
 TEST_F(WFileEditTest, OverwriteNeedsTheSameLength) {
   WFile file(Name("a.rf"));
   WRec rec;
-  Fill(&rec, 0, "xyz");
-  EXPECT_RAISES_TEXT(file.WEditFile(WEdit::kOverwrite, 0, At(0), 0, &rec), ZError, kWLenDiffers,
+  FillRec(&rec, 0, "xyz");
+  EXPECT_RAISES_TEXT(file.WEditFile(WEdit::kOverwrite, 0, EditedRecordAt(0), 0, &rec), ZError, kWLenDiffers,
                      Name("a.rf"));
-  Fill(&rec, 0, "xy");
-  rec.Adr = At(2);
-  EXPECT_EQ(file.WEditFile(WEdit::kOverwrite, 0, At(0), 0, &rec), At(0));
-  EXPECT_EQ(file.GPos(), At(2));
+  FillRec(&rec, 0, "xy");
+  rec.Adr = EditedRecordAt(2);
+  EXPECT_EQ(file.WEditFile(WEdit::kOverwrite, 0, EditedRecordAt(0), 0, &rec), EditedRecordAt(0));
+  EXPECT_EQ(file.GPos(), EditedRecordAt(2));
   EXPECT_EQ(ReadLogical(file, 0), (Records{{1, "xy"}, {2, "bb"}, {3, "cc"}}));
 }
 
 TEST_F(WFileEditTest, PrefixAndTableUpdates) {
   WFile file(Name("a.rf"));
-  EXPECT_EQ(file.WUpdatePrefix(At(0), At(2), 0), 2);
+  EXPECT_EQ(file.WUpdatePrefix(EditedRecordAt(0), EditedRecordAt(2), 0), 2);
   EXPECT_EQ(ReadLogical(file, 0), (Records{{1, "aa"}, {3, "cc"}}));
-  EXPECT_EQ(file.WUpdatePrefix(At(2), static_cast<char>(0x80)), 2);
+  EXPECT_EQ(file.WUpdatePrefix(EditedRecordAt(2), static_cast<char>(0x80)), 2);
   EXPECT_EQ(ReadLogical(file, 0), (Records{{1, "aa"}}));
-  file.WUpdateLogInfo(0, At(1));
+  file.WUpdateLogInfo(0, EditedRecordAt(1));
   EXPECT_EQ(ReadLogical(file, 0), (Records{{2, "bb"}}));
   EXPECT_RAISES(file.WUpdateLogInfo(0, file.GTotalLen()), ZError, kWSeekBeyond);
-  EXPECT_RAISES(file.WUpdateLogInfo(2, At(0)), ZError, 0);
+  EXPECT_RAISES(file.WUpdateLogInfo(2, EditedRecordAt(0)), ZError, 0);
   WFile again(Name("a.rf"));
-  EXPECT_EQ(again.GLogOffset(0), At(1));
+  EXPECT_EQ(again.GLogOffset(0), EditedRecordAt(1));
 }
 
 TEST_F(WFileEditTest, UnknownKindDoesNothing) {
   const std::string before = dir_.ReadFile("a.rf");
   WFile file(Name("a.rf"));
   WRec rec;
-  EXPECT_EQ(file.WEditFile(static_cast<WEdit>(9), 0, At(0), 0, &rec), 0u);
+  EXPECT_EQ(file.WEditFile(static_cast<WEdit>(9), 0, EditedRecordAt(0), 0, &rec), 0u);
   EXPECT_EQ(dir_.ReadFile("a.rf"), before);
 }
 
 TEST_F(WFileEditTest, ReadOnlyFileRefusesEdits) {
   WFile file(Name("a.rf"), true);
   WRec rec;
-  Fill(&rec, 0, "xy");
-  EXPECT_RAISES(file.WEditFile(WEdit::kOverwrite, 0, At(0), 0, &rec), ZError, 0);
-  EXPECT_RAISES(file.WEditFile(WEdit::kDelete, 0, At(0), 0, nullptr), ZError, 18);
-  EXPECT_RAISES(file.WEditFile(WEdit::kRelocate, 0, At(0), 0, &rec), ZError, 0);
-  EXPECT_RAISES(file.WEditFile(WEdit::kDelete, 2, At(0), 0, nullptr), ZError, 0);
+  FillRec(&rec, 0, "xy");
+  EXPECT_RAISES(file.WEditFile(WEdit::kOverwrite, 0, EditedRecordAt(0), 0, &rec), ZError, 0);
+  EXPECT_RAISES(file.WEditFile(WEdit::kDelete, 0, EditedRecordAt(0), 0, nullptr), ZError, 18);
+  EXPECT_RAISES(file.WEditFile(WEdit::kRelocate, 0, EditedRecordAt(0), 0, &rec), ZError, 0);
+  EXPECT_RAISES(file.WEditFile(WEdit::kDelete, 2, EditedRecordAt(0), 0, nullptr), ZError, 0);
 }
 
 }  // namespace

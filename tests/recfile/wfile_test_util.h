@@ -34,6 +34,14 @@ inline std::string Record(std::uint8_t type, const std::string& body,
 
 inline std::string EofRecord() { return Record(0, "@"); }
 
+// A record buffer holding one record of the type and body, to be written.
+inline void FillRec(WRec* rec, std::uint8_t type, const std::string& body) {
+  rec->Type = type;
+  rec->Adr = EmptyAdr;
+  rec->Len = static_cast<std::uint16_t>(body.size());
+  body.copy(rec->Buf, body.size());
+}
+
 // A compound file written in one pass: logical file i holds the records
 // logical[i] (whole records, without the end-of-file record).
 inline std::string Compound(const std::vector<std::string>& logical) {
@@ -49,6 +57,14 @@ inline std::string Compound(const std::vector<std::string>& logical) {
   }
   return Le32(offset) + Le32(count) + table + records;
 }
+
+// The record file the edit tests change: logical file 0 holds "aa", "bb",
+// "cc" (types 1 to 3), logical file 1 holds "zz" (type 9).
+inline std::string EditedFile() {
+  return Compound({Record(1, "aa") + Record(2, "bb") + Record(3, "cc"), Record(9, "zz")});
+}
+// Where record index of logical file 0 of EditedFile stands.
+inline std::uint32_t EditedRecordAt(int index) { return 24 + 9 * index; }
 
 // The type and body of each record WRead yields from logical file n.
 struct ReadRecord {

@@ -70,6 +70,10 @@ class InstallationFixture : public ::testing::Test {
 // UTF-8 of the message number shows with no values.
 std::string Composed(int number);
 
+// Fails unless text holds each of parts, each after the one before it (a
+// run log's lines, say).
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& parts);
+
 }  // namespace tef::testing
 
 #endif  // TEF_TESTS_SUPPORT_INSTALLATION_FIXTURE_H_

@@ -36,6 +36,16 @@ void Put(std::string* bytes, int at, std::uint32_t value) { Put32(bytes, at, val
 
 std::string Composed(int number) { return Cp1251ToUtf8(creat_msg("", number)); }
 
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& parts) {
+  std::size_t at = 0;
+  for (const std::string& part : parts) {
+    const std::size_t found = text.find(part, at);
+    ASSERT_NE(found, std::string::npos) << "missing after offset " << at << ": " << part << "\n"
+                                        << text;
+    at = found + part.size();
+  }
+}
+
 void InstallationFixture::SetUp() {
   fs::create_directories(dir_.host("c"));
   drives_.emplace("C=fixed:" + dir_.host("c"));

@@ -51,7 +51,9 @@ Names ReadelfDebugSections(const std::string& image) {
   return names;
 }
 
-// Where the fields of a little-endian ELF file stand, per class.
+// Where the fields of a little-endian ELF file stand, per class: the ELF
+// generic ABI's numbers, written out so that the reader's own (taken from
+// <elf.h>) are checked against them.
 struct Layout {
   bool wide;
   std::size_t header_size, shoff_at, shentsize_at, shnum_at, shstrndx_at;

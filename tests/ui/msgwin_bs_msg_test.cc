@@ -2,13 +2,16 @@
 // questions asked through the real windows.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "messages/catalogue.h"
@@ -212,15 +215,49 @@ TEST_F(BsMsgWindowTest, ResultsOfTheButtonsAndKeys) {
   }
 }
 
-TEST_F(BsMsgWindowTest, OtherKeysAreDiscarded) {
+// No key but Escape reaches the window: Enter cannot answer its question.
+// It is answered with the mouse after them, or closed with Escape.
+TEST_F(BsMsgWindowTest, EveryKeyButEscapeIsDiscarded) {
+  const std::vector<std::pair<int, Qt::KeyboardModifiers>> keys = {
+      {Qt::Key_Escape, Qt::ShiftModifier}, {Qt::Key_Y, Qt::NoModifier},
+      {Qt::Key_Return, Qt::NoModifier},    {Qt::Key_Enter, Qt::NoModifier},
+      {Qt::Key_Space, Qt::NoModifier},     {Qt::Key_Tab, Qt::NoModifier},
+  };
+  const auto press_all = [&keys](QDialog* w) {
+    for (const auto& [key, modifiers] : keys) {
+      PressKey(w, key, modifiers);
+      QApplication::processEvents();
+      EXPECT_TRUE(w->isVisible()) << key;
+    }
+  };
   tef::testing::ModalAnswers answers;
-  answers.Next<QDialog>([](QDialog* w) {
-    PressKey(w, Qt::Key_Escape, Qt::ShiftModifier);
-    PressKey(w, Qt::Key_Y);
-    EXPECT_TRUE(w->isVisible());
-    Click(w, "Btn2");
-  });
+  answers
+      .Next<QDialog>([&](QDialog* w) {
+        press_all(w);
+        Click(w, "Btn2");
+      })
+      .Next<QDialog>([&](QDialog* w) {
+        press_all(w);
+        PressKey(w, Qt::Key_Escape);
+      });
   EXPECT_TRUE(aOutSel("x", 1, kRussian));
+  EXPECT_FALSE(TZBsMsg(kRussian).IsDeleteFile("C:\\kept.txt", /*delete_file=*/false));
+  EXPECT_TRUE(answers.Finished());
+}
+
+// The record's 8 is a cell height in pixels, set on the text only.
+TEST_F(BsMsgWindowTest, TheTextHasACellOfEightPixelsAndTheButtonsKeepTheirFont) {
+  int cell = 0;
+  QFont label_font;
+  QFont button_font;
+  InspectWindow(3, [&](QDialog* window) {
+    label_font = Child<QLabel>(window, "LbTxt")->font();
+    cell = QFontMetrics(label_font).height();
+    button_font = Child<QPushButton>(window, "Btn1")->font();
+  });
+  EXPECT_LE(cell, TZBsMsg::kFontHeight);
+  EXPECT_GE(cell, TZBsMsg::kFontHeight - 2);
+  EXPECT_NE(button_font, label_font);
 }
 
 TEST_F(BsMsgWindowTest, TypeWithoutARowShowsNothing) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -14,10 +15,8 @@
 #include "platform/folder_lock.h"
 #include "tests/support/installation_fixture.h"
 #include "tests/support/package_fixture.h"
+#include "tests/support/scoped_drives.h"
 #include "tests/unattended/package_process.h"
-#include "update/check_folder.h"
-#include "update/find_installations.h"
-#include "update/unpack_package.h"
 
 namespace tef::testing {
 namespace {
@@ -31,14 +30,18 @@ class UnattendedTest : public InstallationFixture {
     // The listing's work folder must lie on a drive of the test's table.
     fs::create_directories(dir_.host("c/tmp"));
     setenv("TMPDIR", dir_.host("c/tmp").c_str(), 1);
-    package_ = BuildPackage(TEF5_291_PATH);
-    chmod(package_.c_str(), 0755);
+    MakePackage();
   }
   void TearDown() override {
     unsetenv("TMPDIR");
     InstallationFixture::TearDown();
   }
 
+  // The package over the release image, ready to run.
+  void MakePackage() {
+    package_ = BuildPackage(TEF5_291_PATH);
+    chmod(package_.c_str(), 0755);
+  }
   ProcessResult Run(const std::vector<std::string>& arguments) const {
     return RunProcess(package_, arguments, dir_.host());
   }
@@ -64,17 +67,6 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// The lines of text that contain each part, in the order given.
-void ExpectLinesInOrder(const std::string& text, const std::vector<std::string>& parts) {
-  std::size_t at = 0;
-  for (const std::string& part : parts) {
-    const std::size_t found = text.find(part, at);
-    ASSERT_NE(found, std::string::npos) << "missing after offset " << at << ": " << part << "\n"
-                                        << text;
-    at = found + part.size();
-  }
-}
-
 TEST_F(UnattendedTest, UpdatesTheFolderAsTheWindowsDo) {
   for (const std::string& folder : {std::string("C:\\inst"), dir_.host("c/inst")}) {
     fs::remove_all(dir_.host("c/inst"));
@@ -97,7 +89,7 @@ TEST_F(UnattendedTest, LogRecordsEveryStepOfAnUpdate) {
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err, "");  // --quiet: nothing but errors
   const std::string log = dir_.ReadFile("run.log");
-  ExpectLinesInOrder(log, {
+  ExpectInOrder(log, {
       "  запуск: пакет " + fs::canonical(package_).string() + ", без окон\n",
       "  лицензионные условия приняты ключом --accept-licence\n",
       "  пакет проверен: ",
@@ -136,7 +128,7 @@ TEST_F(UnattendedTest, AStoppedRunSaysWhereAndRunningAgainCompletesIt) {
   const ProcessResult stopped = Run(arguments);
   EXPECT_EQ(stopped.exit_code, 8) << stopped.err;
   EXPECT_TRUE(Contains(stopped.err, "Ukr\\Etalon")) << stopped.err;
-  ExpectLinesInOrder(dir_.ReadFile("run.log"),
+  ExpectInOrder(dir_.ReadFile("run.log"),
                      {"  эталонная копия записи конфигурации записана: C:\\inst\\Rus\\Etalon\\",
                       "  ошибка: C:\\inst\\Ukr\\Etalon\\cfg.tef (",
                       "  остановлено на шаге: запись эталонных копий записи конфигурации\n",
@@ -156,6 +148,7 @@ TEST_F(UnattendedTest, AStoppedRunSaysWhereAndRunningAgainCompletesIt) {
 
 TEST_F(UnattendedTest, EachOutcomeHasItsExitCode) {
   platform::FolderLock running;
+  std::optional<ScopedDrives> drives;
   const struct Case {
     const char* name;
     std::function<void()> prepare;
@@ -179,7 +172,7 @@ TEST_F(UnattendedTest, EachOutcomeHasItsExitCode) {
        Composed(605).substr(0, 40)},
       {"damaged compressed data", [this] { DamagePayload(true); }, Update("C:\\inst"), 4, ""},
       {"no fixed disk to unpack on",
-       [this] { setenv("TEF_DRIVES", ("C=removable:" + dir_.host("c")).c_str(), 1); },
+       [this, &drives] { drives.emplace("C=removable:" + dir_.host("c")); },
        Update("C:\\inst"), 5, "Нехватает места на диске"},
       {"the search finds nothing", [this] { fs::remove_all(dir_.host("c/inst")); },
        {"--unattended", "--accept-licence", "--search"}, 6, Composed(607).substr(0, 40)},
@@ -193,14 +186,12 @@ TEST_F(UnattendedTest, EachOutcomeHasItsExitCode) {
       {"a file error", [this] { fs::remove_all(dir_.host("c/inst/Rus/Etalon")); },
        Update("C:\\inst"), 8, "Rus\\Etalon"},
   };
-  const std::string drives = std::getenv("TEF_DRIVES");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir_.host("c/inst"));
     fs::remove_all(dir_.host("c/~tefpack.tmp"));
     MakeInstallation("5-2.9.0", 0);
-    package_ = BuildPackage(TEF5_291_PATH);
-    chmod(package_.c_str(), 0755);
+    MakePackage();
     c.prepare();
     const Tree before = fs::exists(dir_.host("c/inst")) ? Installation() : Tree();
     const ProcessResult result = Run(c.arguments);
@@ -209,7 +200,7 @@ TEST_F(UnattendedTest, EachOutcomeHasItsExitCode) {
     if (c.exit_code != 8 && fs::exists(dir_.host("c/inst"))) {
       EXPECT_EQ(Installation(), before);
     }
-    setenv("TEF_DRIVES", drives.c_str(), 1);
+    drives.reset();
     running = platform::FolderLock();
   }
 }

@@ -1,5 +1,8 @@
 #include "tools/tefpack/image_sections.h"
 
+#include <elf.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -9,7 +12,7 @@ namespace tef::tefpack {
 namespace {
 
 // Where the fields this reader needs stand in the file header and in a
-// section header, for each ELF class (the ELF generic ABI).
+// section header, for each ELF class (the system's <elf.h>).
 struct ElfLayout {
   std::uint64_t header_size;
   std::uint64_t shoff_at;  // e_shoff: the section header table's offset
@@ -22,15 +25,22 @@ struct ElfLayout {
   bool wide;  // addresses and offsets are 8 bytes, else 4
 };
 
-constexpr ElfLayout kElf32{52, 0x20, 0x2E, 0x30, 0x32, 40, 0x10, 0x14, false};
-constexpr ElfLayout kElf64{64, 0x28, 0x3A, 0x3C, 0x3E, 64, 0x18, 0x20, true};
+template <typename Ehdr, typename Shdr>
+constexpr ElfLayout LayoutOf(bool wide) {
+  return {sizeof(Ehdr),
+          offsetof(Ehdr, e_shoff),
+          offsetof(Ehdr, e_shentsize),
+          offsetof(Ehdr, e_shnum),
+          offsetof(Ehdr, e_shstrndx),
+          sizeof(Shdr),
+          offsetof(Shdr, sh_offset),
+          offsetof(Shdr, sh_size),
+          wide};
+}
+constexpr ElfLayout kElf32 = LayoutOf<Elf32_Ehdr, Elf32_Shdr>(false);
+constexpr ElfLayout kElf64 = LayoutOf<Elf64_Ehdr, Elf64_Shdr>(true);
 
-constexpr unsigned char kMagic[] = {0x7F, 'E', 'L', 'F'};
-constexpr std::size_t kClassAt = 4;
-constexpr std::size_t kDataAt = 5;
-constexpr unsigned char kClass32 = 1;
-constexpr unsigned char kClass64 = 2;
-constexpr unsigned char kLittleEndian = 1;
+constexpr unsigned char kMagic[] = {ELFMAG0, ELFMAG1, ELFMAG2, ELFMAG3};
 
 // Reads length bytes at offset into *bytes when they lie within a file of
 // size bytes.
@@ -58,12 +68,12 @@ std::vector<std::string> DebugSectionNames(HostFile& image) {
   std::string header;
   if (!ReadWithin(image, size, 0, kElf32.header_size, &header) ||
       header.compare(0, sizeof kMagic, reinterpret_cast<const char*>(kMagic), sizeof kMagic) != 0 ||
-      header[kDataAt] != kLittleEndian) {
+      header[EI_DATA] != ELFDATA2LSB) {
     return names;
   }
   const ElfLayout* layout = nullptr;
-  if (header[kClassAt] == kClass32) layout = &kElf32;
-  if (header[kClassAt] == kClass64) layout = &kElf64;
+  if (header[EI_CLASS] == ELFCLASS32) layout = &kElf32;
+  if (header[EI_CLASS] == ELFCLASS64) layout = &kElf64;
   if (layout == nullptr || !ReadWithin(image, size, 0, layout->header_size, &header)) return names;
 
   const std::uint64_t table_offset = LoadOffset(*layout, header.data(), layout->shoff_at);
