@@ -7,6 +7,8 @@
 #include "base/case_text.h"
 #include "platform/file.h"
 #include "platform/find.h"
+#include "platform/folder_walk.h"
+#include "platform/path.h"
 
 namespace tef {
 namespace {
@@ -63,27 +65,58 @@ bool IsRealFolder(const std::string& folder) {
 
 }  // namespace
 
+int DeleteFolderContents(const platform::Folder& folder) {
+  // The names are gathered before anything is removed, so that removing
+  // does not disturb the listing, and only one listing is open at a time.
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+  int failures = 0;
+  platform::FolderListing listing;
+  for (listing.Start(folder); listing.Next();) {
+    if (listing.kind() == platform::EntryKind::kFolder) {
+      folders.emplace_back(listing.host_name());
+      continue;
+    }
+    platform::EntryData data;
+    // A read-only file stays, as the target system keeps it.
+    if (listing.kind() == platform::EntryKind::kFile && listing.Query(&data) &&
+        (data.attributes & platform::kAttrReadOnly) != 0) {
+      ++failures;
+      continue;
+    }
+    files.emplace_back(listing.host_name());
+  }
+  for (const std::string& file : files) {
+    if (!platform::RemoveChildEntry(folder, file.c_str())) ++failures;
+  }
+  for (const std::string& name : folders) {
+    platform::Folder child;
+    if (!child.OpenChild(folder, name.c_str())) {
+      ++failures;
+      continue;
+    }
+    failures += DeleteFolderContents(child);
+    if (!platform::RemoveChildFolder(folder, name.c_str(), child)) ++failures;
+  }
+  return failures;
+}
+
 int DeleteFolder(const std::string& folder) {
   if (folder.empty()) return 1;
   const std::string root = folder.back() == '\\' ? folder : folder + '\\';
   if (!IsRealFolder(root)) return 1;
-
-  // A tree is removed whole: hidden entries go as well, or their folders
-  // could never be removed.
-  std::vector<std::string> folders;
-  CollectFolders(root, platform::kAttrDirectory | platform::kAttrHidden, &folders);
-  std::vector<std::string> files;
-  CollectFiles(folders, kEveryName, platform::kAttrHidden, &files);
-
-  int failures = 0;
-  for (const std::string& file : files) {
-    if (!platform::DeleteFile(file)) ++failures;
+  std::string host;
+  if (!platform::ToHostPath(root.substr(0, root.size() - 1), &host)) return 1;
+  const std::size_t slash = host.rfind('/');
+  platform::Folder parent;
+  platform::Folder tree;
+  const std::string name = host.substr(slash + 1);
+  if (slash == std::string::npos || !parent.OpenPath(slash == 0 ? "/" : host.substr(0, slash)) ||
+      !tree.OpenChild(parent, name.c_str())) {
+    return 1;
   }
-  // Pre-order reversed: every folder goes after all of its subfolders.
-  for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
-    if (!platform::RemoveDir(*it)) ++failures;
-  }
-  return failures;
+  const int failures = DeleteFolderContents(tree);
+  return failures + (platform::RemoveChildFolder(parent, name.c_str(), tree) ? 0 : 1);
 }
 
 void GetDirList(const std::string& folder, std::vector<std::string>* list) {

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/folder_walk.h"
+
 namespace tef {
 
 // Removes folder (with or without a closing "\") and everything below it:
@@ -35,7 +37,17 @@ namespace tef {
 // link, a file, a drive root, missing) nothing is touched and the result
 // is 1. Hidden entries (names beginning with ".") are removed like any
 // other. An empty text names no folder: the result is 1.
+// The folders are walked and their entries removed relative to the
+// descriptors of the folders opened on the way, so a folder renamed or
+// replaced by a link during the removal never redirects it, and depth is
+// no limit; the given folder's own name goes only while it still names the
+// folder emptied.
 int DeleteFolder(const std::string& folder);
+
+// Removes everything inside the open folder, as DeleteFolder removes a
+// tree, relative to descriptors; the folder itself stays. Returns the
+// number of entries that could not be removed.
+int DeleteFolderContents(const platform::Folder& folder);
 
 // Adds folder (ending in "\") and then every folder below it, each followed
 // by its own subfolders (pre-order), every path ending in "\". Hidden folders

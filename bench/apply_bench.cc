@@ -19,6 +19,7 @@
 #include "bench/bench_package.h"
 #include "update/apply_update.h"
 #include "package/package_format.h"
+#include "platform/held_tree.h"
 #include "platform/publish_queue.h"
 #include "recfile/buf_pool.h"
 #include "recfile/wfile.h"
@@ -101,11 +102,13 @@ void BM_DurableApplyAgainstTarAndSync(benchmark::State& state) {
     {
       WFile archive("C:\\archive", /*read_only=*/true);
       WRec rec;
+      platform::HeldTree out;
+      if (!out.Open(fixture->dir.host("c/out"), "C:\\out\\")) std::abort();
       platform::PublishQueue queue;
       NullUpdateView none;
       for (std::uint32_t n = kFirstFileSet; n <= kLastFileSet; ++n) {
-        ExtractFileSet(archive, rec, static_cast<int>(n), "C:\\out\\set" + std::to_string(n) + "\\",
-                       queue, none);
+        ExtractFileSet(archive, rec, static_cast<int>(n), out, "set" + std::to_string(n), queue,
+                       none);
       }
       if (!queue.Flush() || !queue.SyncFolders()) std::abort();
     }

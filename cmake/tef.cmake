@@ -37,8 +37,14 @@ function(tef_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${qt_support} tef_test_support GTest::gtest
                                         GTest::gmock)
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "${ARG_ENV}" TIMEOUT ${TEF_TEST_TIMEOUT})
+  # An empty ENVIRONMENT value would vanish from the list and make TIMEOUT
+  # its value, leaving the tests without a time limit: it is given only
+  # when there is one.
+  set(properties TIMEOUT ${TEF_TEST_TIMEOUT})
+  if(ARG_ENV)
+    list(APPEND properties ENVIRONMENT "${ARG_ENV}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # The man page of a tool, written when the tool is built (cmake/man_page.cmake)

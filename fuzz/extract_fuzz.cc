@@ -16,6 +16,7 @@
 #include "fuzz/fuzz_env.h"
 #include "messages/errors.h"
 #include "package/package_format.h"
+#include "platform/held_tree.h"
 #include "platform/publish.h"
 #include "recfile/wfile.h"
 
@@ -51,8 +52,10 @@ void Run(const std::uint8_t* data, std::size_t size) {
   try {
     WFile archive(name, true);
     WRec rec;
+    platform::HeldTree install;
+    if (!install.Open(HostPath(kInstall), ProgramPath(kInstall) + "\\")) __builtin_trap();
     for (int n = kFirstFileSet; n <= static_cast<int>(kLastFileSet); ++n) {
-      ExtractFileSet(archive, rec, n, ProgramPath(kInstall) + "\\");
+      ExtractFileSet(archive, rec, n, install, "");
     }
   } catch (const ZError&) {
     // A damaged archive or a refused name: the update stops, as documented.

@@ -1,5 +1,7 @@
 #include "package/host_file.h"
 
+#include <utility>
+
 #include "messages/out.h"
 #include "platform/cp1251.h"
 
@@ -23,6 +25,11 @@ HostFile::HostFile(const std::string& host_path, Mode mode, const std::string& s
       file_ = platform::OsFile::Duplicate(staged_.fd());
       break;
   }
+  if (!file_.valid()) RaiseSystemError();
+}
+
+HostFile::HostFile(platform::OsFile file, const std::string& shown_name)
+    : file_(std::move(file)), shown_name_(shown_name) {
   if (!file_.valid()) RaiseSystemError();
 }
 

@@ -34,6 +34,9 @@ class HostFile : public ByteSource, public ByteSink {
   // Only regular files are opened (a folder gives EISDIR, a device, socket
   // or fifo EACCES).
   HostFile(const std::string& host_path, Mode mode, const std::string& shown_name = "");
+  // Takes over file, already open; raises as above when it is invalid (a
+  // failed open, its reason still the last error).
+  HostFile(platform::OsFile file, const std::string& shown_name);
   ~HostFile() override = default;
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;

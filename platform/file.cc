@@ -11,6 +11,7 @@
 
 #include "platform/file_system.h"
 #include "platform/path.h"
+#include "platform/trusted_folder.h"
 
 namespace tef::platform {
 namespace {
@@ -58,17 +59,19 @@ bool Acceptable(int fd, Access access, struct stat* st) {
   return true;
 }
 
-// Opens host_path with flags, which hold O_NONBLOCK so that a fifo cannot
-// block the open (it is refused after), and keeps the descriptor only when
-// it is Acceptable and, with sole_name, when the file has no other name
-// (EMLINK). The descriptor blocks again once kept.
-Descriptor OpenAcceptable(const std::string& host_path, int flags, mode_t permissions,
-                          Access access, bool sole_name) {
+// Opens name relative to folder (AT_FDCWD: name is a host path).
+Descriptor OpenRelative(int folder, const char* name, int flags, mode_t permissions) {
   int opened;
   do {
-    opened = open(host_path.c_str(), flags, permissions);
+    opened = openat(folder, name, flags, permissions);
   } while (opened < 0 && errno == EINTR);
-  Descriptor fd(opened);
+  return Descriptor(opened);
+}
+
+// Keeps a descriptor opened with O_NONBLOCK, so that a fifo could not block
+// the open, only when it is Acceptable and, with sole_name, when the file
+// has no other name (EMLINK). The descriptor blocks again once kept.
+Descriptor Kept(Descriptor fd, Access access, bool sole_name) {
   if (!fd.valid()) return fd;
   struct stat st;
   if (!Acceptable(fd.get(), access, &st)) return Descriptor();
@@ -78,6 +81,31 @@ Descriptor OpenAcceptable(const std::string& host_path, int flags, mode_t permis
   }
   if (fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0) return Descriptor();
   return fd;
+}
+
+constexpr mode_t kLogPermissions = 0644;
+
+// Opens name in folder to add to its end, creating it when absent.
+Descriptor OpenAppendIn(int folder, const char* name) {
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+  // Only a file this call created gets its permissions set, so creation is
+  // tried alone first. A name removed between the two opens is tried again;
+  // in a trusted folder only a trusted user can keep doing that.
+  constexpr int kTries = 3;
+  for (int tried = 0; tried < kTries; ++tried) {
+    Descriptor created = OpenRelative(folder, name, kFlags | O_CREAT | O_EXCL, kLogPermissions);
+    if (created.valid()) {
+      // The umask has narrowed what the creation asked for.
+      if (fchmod(created.get(), kLogPermissions) != 0) return Descriptor();
+      return Kept(std::move(created), Access::kWrite, /*sole_name=*/true);
+    }
+    if (errno != EEXIST) return created;
+    Descriptor existing = OpenRelative(folder, name, kFlags, 0);
+    if (existing.valid() || errno != ENOENT) {
+      return Kept(std::move(existing), Access::kWrite, /*sole_name=*/true);
+    }
+  }
+  return Descriptor();
 }
 
 }  // namespace
@@ -90,8 +118,9 @@ OsFile OsFile::Open(std::string_view program_path, Access access, Creation creat
 
 OsFile OsFile::OpenHost(const std::string& host_path, Access access, Creation creation,
                         mode_t permissions) {
-  Descriptor fd =
-      OpenAcceptable(host_path, OpenFlags(access, creation), permissions, access, false);
+  Descriptor fd = Kept(
+      OpenRelative(AT_FDCWD, host_path.c_str(), OpenFlags(access, creation), permissions), access,
+      /*sole_name=*/false);
   // Truncation waits for the checks, so a refused open changes nothing. A
   // descriptor let go keeps the reason in the last error.
   if (!fd.valid() || (creation == Creation::kCreateAlways && ftruncate(fd.get(), 0) != 0)) {
@@ -100,11 +129,38 @@ OsFile OsFile::OpenHost(const std::string& host_path, Access access, Creation cr
   return OsFile(fd.release());
 }
 
-OsFile OsFile::OpenAppendHost(const std::string& host_path) {
-  Descriptor fd = OpenAcceptable(
-      host_path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644,
-      Access::kWrite, /*sole_name=*/true);
+OsFile OsFile::OpenAppendHost(const std::string& host_path, std::string* untrusted_folder) {
+  untrusted_folder->clear();
+  const std::size_t slash = host_path.rfind('/');
+  const std::string name = slash == std::string::npos ? host_path : host_path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") {
+    errno = host_path.empty() ? ENOENT : EISDIR;
+    return OsFile();
+  }
+  TrustedFolder folder = OpenTrustedFolder(slash == std::string::npos ? "."
+                                           : slash == 0               ? "/"
+                                                                      : host_path.substr(0, slash));
+  if (!folder.folder.valid()) {
+    *untrusted_folder = std::move(folder.untrusted);
+    return OsFile();
+  }
+  Descriptor fd = OpenAppendIn(folder.folder.get(), name.c_str());
   return fd.valid() ? OsFile(fd.release()) : OsFile();
+}
+
+OsFile OsFile::OpenAt(int folder, const std::string& host_name) {
+  Descriptor fd = Kept(OpenRelative(folder, host_name.c_str(),
+                                    O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0),
+                       Access::kRead, /*sole_name=*/false);
+  return fd.valid() ? OsFile(fd.release()) : OsFile();
+}
+
+OsFile OsFile::CreateAt(int folder, const std::string& host_name, mode_t permissions) {
+  Descriptor fd = OpenRelative(folder, host_name.c_str(),
+                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+  // The umask may only narrow the permissions; they are made exact.
+  if (!fd.valid() || fchmod(fd.get(), permissions) != 0) return OsFile();
+  return OsFile(fd.release());
 }
 
 OsFile OsFile::Duplicate(int fd) { return OsFile(fcntl(fd, F_DUPFD_CLOEXEC, 0)); }

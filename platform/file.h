@@ -47,12 +47,23 @@ class OsFile {
   // gets permissions (as narrowed by the umask).
   static OsFile OpenHost(const std::string& host_path, Access access, Creation creation,
                          mode_t permissions = 0666);
-  // A file named by a host path, opened to add lines at its end (a log):
-  // created with permissions 0644 (as narrowed by the umask) when absent.
-  // Never opened through a symbolic link at the name (ELOOP), and never a
-  // file that has other names (EMLINK), so lines go to no file but the one
-  // named; only a regular file, as above.
-  static OsFile OpenAppendHost(const std::string& host_path);
+  // A file named by a host path, opened to add lines at its end (a log).
+  // Its folder is reached only through trusted folders
+  // (platform/trusted_folder.h): when one on the way is not, the open fails
+  // (EPERM) and *untrusted_folder names it (a host path); on any other
+  // failure it is left empty. The file is then opened relative to that
+  // folder, never through a symbolic link at the name (ELOOP) and never
+  // when it has other names (EMLINK), so lines go to no file but the one
+  // named; only a regular file, as above. Created with permissions 0644,
+  // whatever the umask, when absent.
+  static OsFile OpenAppendHost(const std::string& host_path, std::string* untrusted_folder);
+  // Opens host_name in the folder open at folder, for reading, never
+  // through a link at the name (ELOOP).
+  static OsFile OpenAt(int folder, const std::string& host_name);
+  // Creates host_name in the folder open at folder, read and write, with
+  // exactly permissions whatever the umask: never an existing entry, never
+  // through a link (EEXIST for both).
+  static OsFile CreateAt(int folder, const std::string& host_name, mode_t permissions);
   // A descriptor of its own for the file open as fd (which stays open and
   // shares the position), so that two owners each close what they hold.
   static OsFile Duplicate(int fd);

@@ -31,8 +31,17 @@ bool SameObject(const std::string& host, int fd) {
 bool CreatePrivateFolder(std::string_view program_path) {
   std::string host;
   if (!ToHostPath(program_path, &host) || mkdir(host.c_str(), 0700) != 0) return false;
-  // The umask may only narrow 0700; the explicit chmod makes it exact.
-  return chmod(host.c_str(), 0700) == 0;
+  // The umask may only narrow 0700; the explicit change makes it exact. It
+  // is made on what the name leads to now, without following a link, and
+  // only when that is ours: under a root others may write to, the name may
+  // have been exchanged for a link since, and whatever holds it now is for
+  // the lock to judge.
+  const Descriptor created(open(host.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st;
+  if (created.valid() && fstat(created.get(), &st) == 0 && st.st_uid == geteuid()) {
+    fchmod(created.get(), 0700);
+  }
+  return true;
 }
 
 FolderLock::Result FolderLock::Take(std::string_view program_path, FolderLock* lock) {

@@ -20,8 +20,9 @@
 namespace tef::platform {
 
 // Creates the folder (its parent must exist) with owner-only permissions,
-// whatever the umask. False with the reason in the last error (EEXIST when
-// the name is taken, by anything).
+// whatever the umask; nothing is changed through a link that takes the name
+// meanwhile. False with the reason in the last error (EEXIST when the name
+// is taken, by anything).
 bool CreatePrivateFolder(std::string_view program_path);
 
 // A held lock on a private folder, or nothing. Move-only; the destructor
@@ -46,6 +47,10 @@ class FolderLock {
   static Result Take(std::string_view program_path, FolderLock* lock);
 
   bool held() const { return fd_.valid(); }
+  // The locked folder's descriptor: what its files are created and opened
+  // relative to, so that renaming the folder, or putting a link at its
+  // name, never redirects them.
+  int fd() const { return fd_.get(); }
   // Whether program_path (not followed when a link) still names the folder
   // this lock holds: false once it was removed or replaced.
   bool Names(std::string_view program_path) const;

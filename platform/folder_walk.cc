@@ -84,6 +84,38 @@ bool Folder::OpenChild(const Folder& parent, const char* host_name) {
   return true;
 }
 
+bool Folder::Adopt(int fd) {
+  Close();
+  Descriptor own(fcntl(fd, F_DUPFD_CLOEXEC, 0));
+  struct stat st;
+  if (!own.valid() || fstat(own.get(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  fd_ = std::move(own);
+  device_ = st.st_dev;
+  return true;
+}
+
+bool RemoveChildEntry(const Folder& parent, const char* host_name) {
+  return unlinkat(parent.descriptor(), host_name, 0) == 0;
+}
+
+bool RemoveChildFolder(const Folder& parent, const char* host_name, const Folder& child) {
+  struct stat named;
+  struct stat opened;
+  if (fstatat(parent.descriptor(), host_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+      fstat(child.descriptor(), &opened) != 0) {
+    return false;
+  }
+  if (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) {
+    errno = ESTALE;
+    return false;
+  }
+  return unlinkat(parent.descriptor(), host_name, AT_REMOVEDIR) == 0;
+}
+
 void FolderListing::Start(const Folder& folder) {
   // Not filled before it is read into, and only for a listing used.
   if (buffer_ == nullptr) buffer_.reset(new char[buffer_size_]);

@@ -52,6 +52,8 @@ class Folder {
   // without entering another filesystem: false (ELOOP, ENOTDIR, EXDEV...)
   // when host_name is a link, no folder, or a mount point.
   bool OpenChild(const Folder& parent, const char* host_name);
+  // Opens a descriptor of its own for the folder open at fd.
+  bool Adopt(int fd);
   void Close();
 
   bool is_open() const { return fd_.valid(); }
@@ -62,6 +64,14 @@ class Folder {
   Descriptor fd_;
   dev_t device_ = 0;
 };
+
+// Removes the entry host_name of parent that is no folder (a link itself,
+// never what it leads to).
+bool RemoveChildEntry(const Folder& parent, const char* host_name);
+// Removes the empty folder host_name of parent, but only while that name
+// still is the folder open as child (the same device and inode): ESTALE,
+// with nothing removed, when the name leads elsewhere now.
+bool RemoveChildFolder(const Folder& parent, const char* host_name, const Folder& child);
 
 enum class EntryKind { kFile, kFolder, kLink };
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/identity.h"
 #include "platform/path.h"
 
 namespace tef::platform {
@@ -56,6 +57,20 @@ bool CheckPublishable(std::string_view target) {
   return StagingFits(name) || Fail(ENAMETOOLONG);
 }
 
+bool CheckReplaceable(int folder, const std::string& host_name, struct stat* status) {
+  if (::fstatat(folder, host_name.c_str(), status, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return false;
+    status->st_nlink = 0;
+    return true;
+  }
+  if (S_ISDIR(status->st_mode)) return Fail(EISDIR);
+  if (S_ISREG(status->st_mode) &&
+      ((status->st_mode & S_IWUSR) == 0 || !ActingOwnerMayWrite(*status))) {
+    return Fail(EACCES);
+  }
+  return true;
+}
+
 StagedFile::StagedFile(StagedFile&& other) noexcept { *this = std::move(other); }
 
 StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
@@ -90,28 +105,48 @@ StagedFile StagedFile::BeginHost(const std::string& host_target) {
   return file;
 }
 
+StagedFile StagedFile::BeginAt(int folder, const std::string& host_name) {
+  StagedFile file;
+  file.folder_ = Descriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+  if (file.folder_.valid()) file.StageIn(host_name);
+  return file;
+}
+
 bool StagedFile::Stage(const std::string& host_target) {
-  if (!SplitHostPath(host_target, &host_folder_, &name_)) return false;
-  if (!StagingFits(name_)) return Fail(ENAMETOOLONG);
+  std::string host_folder;
+  std::string name;
+  if (!SplitHostPath(host_target, &host_folder, &name)) return false;
+  host_folder_ = host_folder;
+  folder_ = Descriptor(CurrentFileSystem().OpenFolder(host_folder));
+  return folder_.valid() && StageIn(name);
+}
+
+bool StagedFile::StageIn(const std::string& name) {
+  name_ = name;
+  if (!StagingFits(name_)) {
+    Release();
+    return Fail(ENAMETOOLONG);
+  }
   staging_ = StagingName(name_);
   FileSystem& file_system = CurrentFileSystem();
-  folder_ = Descriptor(file_system.OpenFolder(host_folder_));
-  if (!folder_.valid()) return false;
 
   struct stat st;
-  if (::fstatat(folder_.get(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      Release();
-      return Fail(EISDIR);
-    }
-    if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) {
-      Release();
-      return Fail(EACCES);
-    }
+  if (!CheckReplaceable(folder_.get(), name_, &st)) {
+    Release();
+    return false;
+  }
+  // A new file is readable by everyone and writable by its owner, whatever
+  // the umask of whoever runs the program.
+  set_mode_ = true;
+  mode_ = kNewFilePermissions;
+  if (st.st_nlink != 0) {
     // A file with other links may belong elsewhere: its owner and
-    // permissions are not ours to copy.
-    carry_owner_ = set_mode_ = S_ISREG(st.st_mode) && st.st_nlink == 1;
-    mode_ = st.st_mode & 0777;
+    // permissions are not ours to copy. Only root acting as itself can give
+    // a file to another owner; acting as the folder's owner, the file is
+    // that owner's already.
+    const bool sole = S_ISREG(st.st_mode) && st.st_nlink == 1;
+    carry_owner_ = sole && ::geteuid() == 0 && !ActingAsOwner();
+    if (sole) mode_ = st.st_mode & 0777;
     uid_ = st.st_uid;
     gid_ = st.st_gid;
   }
@@ -144,7 +179,7 @@ bool StagedFile::Publish(bool replace) {
   if (!fd_.valid()) return Fail(EBADF);
   FileSystem& file_system = CurrentFileSystem();
   const int fd = fd_.get();
-  bool done = !carry_owner_ || ::geteuid() != 0 || ::fchown(fd, uid_, gid_) == 0;
+  bool done = !carry_owner_ || ::fchown(fd, uid_, gid_) == 0;
   done = done && (!set_mode_ || ::fchmod(fd, mode_) == 0);
   done = done && file_system.Sync(fd);
   const bool closed = file_system.Close(fd_.release());

@@ -22,6 +22,7 @@
 #ifndef TEF_PLATFORM_PUBLISH_H_
 #define TEF_PLATFORM_PUBLISH_H_
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -44,6 +45,18 @@ std::string StagingName(std::string_view host_name);
 // nothing is created and the target's folder need not exist yet.
 bool CheckPublishable(std::string_view target);
 
+// The permissions of a file published where none was.
+inline constexpr mode_t kNewFilePermissions = 0644;
+
+// Whether the entry at host_name in the folder open at folder may be
+// replaced by a published file: nothing there, a link or another entry
+// that is not a folder (replaced, never followed), or a regular file that
+// is not read-only and that the user this thread acts as may write
+// (platform/identity.h). EISDIR for a folder, EACCES for a file that may
+// not be replaced. *status receives the entry's status, st_nlink 0 when
+// there is none.
+bool CheckReplaceable(int folder, const std::string& host_name, struct stat* status);
+
 class StagedFile {
  public:
   StagedFile() = default;
@@ -55,18 +68,22 @@ class StagedFile {
   ~StagedFile();
 
   // Stages a new, empty file for target: a program path, or a host path
-  // for Host. The target's folder must exist. An entry at the target that is
-  // a folder is refused (EISDIR), a read-only file too (EACCES), as the
-  // platform refuses to replace them. When the target is a regular file
-  // with no other links, the new file takes its permissions (without the
-  // set-id bits) and, for root, its owner and group. An invalid object on
-  // failure, the reason in the last error.
+  // for Host, or the name host_name in the folder open at folder for At
+  // (the folder is opened anew by the others). The target's folder must
+  // exist. An entry at the target that CheckReplaceable refuses is refused.
+  // When the target is a regular file with no other links, the new file
+  // takes its permissions (without the set-id bits) and, for root acting as
+  // itself, its owner and group; where there was none, it gets
+  // kNewFilePermissions. An invalid object on failure, the reason in the
+  // last error.
   static StagedFile Begin(std::string_view target);
   static StagedFile BeginHost(const std::string& host_target);
+  static StagedFile BeginAt(int folder, const std::string& host_name);
 
   bool valid() const { return fd_.valid(); }
   // The staged file's descriptor, open for reading and writing.
   int fd() const { return fd_.get(); }
+  // The host path of the target's folder; empty for BeginAt.
   const std::string& host_folder() const { return host_folder_; }
 
   bool Write(const void* bytes, std::size_t count);
@@ -85,6 +102,7 @@ class StagedFile {
 
  private:
   bool Stage(const std::string& host_target);
+  bool StageIn(const std::string& name);
   void Release();
 
   Descriptor folder_;

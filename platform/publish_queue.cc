@@ -4,9 +4,34 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/path.h"
+#include "platform/cp1251.h"
+#include "platform/file_system.h"
 
 namespace tef::platform {
+namespace {
+
+// What the staging name of host_name in folder is on any file system: the
+// name after its first character (which the staging mark replaces),
+// upper-cased under the program's rule.
+std::string StagingKey(int folder, std::string_view host_name) {
+  std::string key = std::to_string(folder) + '/';
+  std::string name;
+  if (!Utf8ToCp1251(host_name, &name)) name = host_name;
+  for (std::size_t at = name.empty() ? 0 : 1; at < name.size(); ++at) {
+    key.push_back(static_cast<char>(Cp1251Upper(static_cast<unsigned char>(name[at]))));
+  }
+  return key;
+}
+
+// The program path of the folder that holds target, without a closing
+// "\\" except for a drive root.
+std::string FolderOf(std::string_view target) {
+  const std::size_t separator = target.find_last_of('\\');
+  if (separator == std::string_view::npos) return std::string();
+  return std::string(target.substr(0, separator <= 2 ? separator + 1 : separator));
+}
+
+}  // namespace
 
 bool PublishQueue::Fail(const std::string& target) {
   const int reason = errno;
@@ -15,24 +40,19 @@ bool PublishQueue::Fail(const std::string& target) {
   return false;
 }
 
-StagedFile* PublishQueue::Stage(std::string_view target) {
-  std::string host;
-  if (!ToHostPath(target, &host)) {
-    Fail(std::string(target));
-    return nullptr;
-  }
-  const std::size_t slash = host.rfind('/');
-  const std::string key = host.substr(0, slash + 1) + StagingName(host.substr(slash + 1));
+StagedFile* PublishQueue::Stage(int folder, const std::string& host_name,
+                                std::string_view target) {
+  const std::string key = StagingKey(folder, host_name);
   // Staging would remove a queued file's staging file as a leftover.
   const bool taken = std::any_of(queued_.begin(), queued_.end(),
                                  [&](const Queued& queued) { return queued.key == key; });
   if (taken && !Flush()) return nullptr;
-  StagedFile file = StagedFile::BeginHost(host);
+  StagedFile file = StagedFile::BeginAt(folder, host_name);
   if (!file.valid()) {
     Fail(std::string(target));
     return nullptr;
   }
-  queued_.push_back({std::string(target), key, std::move(file)});
+  queued_.push_back({std::string(target), folder, key, std::move(file)});
   return &queued_.back().file;
 }
 
@@ -49,24 +69,17 @@ bool PublishQueue::Flush() {
   queued_.clear();
   queued_bytes_ = 0;
   for (Queued& queued : group) {
-    const std::string folder = queued.file.host_folder();
     if (!queued.file.Publish()) return Fail(queued.target);
-    folders_.insert(folder);
+    folders_.emplace(queued.folder, FolderOf(queued.target));
   }
   return true;
 }
 
 bool PublishQueue::SyncFolders() {
   while (!folders_.empty()) {
-    const std::string folder = *folders_.begin();
-    if (!SyncHostFolder(folder)) {
-      const int reason = errno;
-      std::string shown;
-      if (!ToProgramPath(folder, &shown)) shown = folder;
-      errno = reason;
-      return Fail(shown);
-    }
-    folders_.erase(folders_.begin());
+    const auto first = folders_.begin();
+    if (!CurrentFileSystem().Sync(first->first)) return Fail(first->second);
+    folders_.erase(first);
   }
   return true;
 }

@@ -1,14 +1,18 @@
 // PublishQueue: many files published in groups, as a package installer
 // publishes them.
 //
-// Each file is staged (platform/publish.h) and written; when it is
-// complete its write-back starts at once, and it waits in the queue. A
-// group is published (each file synced, closed, renamed over its target,
-// in the order staged) when it reaches kGroupFiles files or kGroupBytes
-// bytes, before a file whose staging name a queued file holds, and at
-// Flush. Syncing a group whose write-back is already under way costs
-// little more than one sync, where syncing each file as it is written
-// would wait for the disk once per file.
+// Each file is staged (platform/publish.h) in a folder the caller holds
+// open and written; when it is complete its write-back starts at once, and
+// it waits in the queue. A group is published (each file synced, closed,
+// renamed over its target, in the order staged) when it reaches
+// kGroupFiles files or kGroupBytes bytes, before a file whose staging name
+// a queued file holds, and at Flush. Syncing a group whose write-back is
+// already under way costs little more than one sync, where syncing each
+// file as it is written would wait for the disk once per file.
+//
+// Staging names are compared without regard to letter case, so two
+// targets whose staging names a case-insensitive file system takes for one
+// never share a staging file.
 //
 // SyncFolders then makes the renames durable, one sync per folder. A
 // queue destroyed with files unpublished abandons them: their targets
@@ -17,7 +21,7 @@
 #define TEF_PLATFORM_PUBLISH_QUEUE_H_
 
 #include <cstdint>
-#include <set>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,10 +39,12 @@ class PublishQueue {
   PublishQueue(const PublishQueue&) = delete;
   PublishQueue& operator=(const PublishQueue&) = delete;
 
-  // Stages a new file for target (a program path) and returns it for
-  // writing, valid until the next call. Null on failure, the reason in the
-  // last error and failed() naming target.
-  StagedFile* Stage(std::string_view target);
+  // Stages a new file host_name in the folder open at folder and returns
+  // it for writing, valid until the next call; target is its program path,
+  // for failures. folder must stay open until SyncFolders has returned.
+  // Null on failure, the reason in the last error and failed() naming
+  // target.
+  StagedFile* Stage(int folder, const std::string& host_name, std::string_view target);
   // The file last staged holds size bytes and is complete.
   bool Done(std::uint64_t size);
   // Publishes every queued file. On failure the rest are abandoned.
@@ -46,13 +52,15 @@ class PublishQueue {
   // Syncs every folder a file was published into.
   bool SyncFolders();
 
-  // The program path of the target the last failure concerns.
+  // The program path of the target (or, for a folder sync, of the folder)
+  // the last failure concerns.
   const std::string& failed() const { return failed_; }
 
  private:
   struct Queued {
     std::string target;
-    std::string key;  // host folder and staging name
+    int folder;
+    std::string key;  // the folder and the staging name, upper-cased
     StagedFile file;
   };
 
@@ -60,7 +68,8 @@ class PublishQueue {
 
   std::vector<Queued> queued_;
   std::uint64_t queued_bytes_ = 0;
-  std::set<std::string> folders_;
+  // Folders published into, not yet synced: descriptor -> program path.
+  std::map<int, std::string> folders_;
   std::string failed_;
 };
 

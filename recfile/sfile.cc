@@ -1,5 +1,7 @@
 #include "recfile/sfile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -73,6 +75,11 @@ SFile::~SFile() = default;
 void SFile::Close() {
   buffer_pos_ = buffer_len_ = 0;
   if (!file_.Close()) RaiseSystemError();
+}
+
+std::int64_t SFile::WriteTime() const {
+  struct stat st;
+  return file_.valid() && fstat(file_.fd(), &st) == 0 ? st.st_mtim.tv_sec : 0;
 }
 
 void SFile::RaiseSystemError() const { OutSystemError(name_); }

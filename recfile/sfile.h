@@ -80,6 +80,10 @@ class SFile {
   std::int64_t Seek(std::int64_t dist, std::uint32_t method);
   std::int64_t Tell();
 
+  // The file's last write time, in seconds since 1970 (UTC); 0 when the
+  // system cannot tell.
+  std::int64_t WriteTime() const;
+
   // The name after alias resolution.
   const std::string& name() const { return name_; }
   ZFileMode mode() const { return mode_; }

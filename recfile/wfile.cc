@@ -43,6 +43,11 @@ WFile::WFile(const std::string& name, bool /*read_only*/) : name_(name) {
 
 WFile::WFile(const std::string& name, ZFileMode mode) : name_(name) { CreatWFile(mode, false); }
 
+WFile::WFile(const std::string& shown_name, platform::OsFile file) : name_(shown_name) {
+  main_ = std::make_unique<SFile>(name_, std::move(file));
+  CreatWFile(ZFileMode::kCompound, true);
+}
+
 void WFile::CreatWFile(ZFileMode mode, bool read_only) {
   uncaught_at_creation_ = std::uncaught_exceptions();
   close_check_ = true;
@@ -60,7 +65,9 @@ void WFile::CreatWFile(ZFileMode mode, bool read_only) {
 }
 
 void WFile::OpenCompound(bool read_only) {
-  main_ = std::make_unique<SFile>(name_, read_only ? ZFileMode::kRead : ZFileMode::kReadWrite);
+  if (main_ == nullptr) {
+    main_ = std::make_unique<SFile>(name_, read_only ? ZFileMode::kRead : ZFileMode::kReadWrite);
+  }
   const std::uint64_t size = MainSize();
   if (size < kWHeaderLen) errors::ShortHeader(name_, size);
   char header[kWHeaderLen];
@@ -89,8 +96,7 @@ void WFile::OpenCompound(bool read_only) {
     }
   }
   file_end_ = size;
-  platform::FileTimes times;
-  if (platform::GetFileTimes(main_->name(), &times)) creat_time_ = times.write;
+  creat_time_ = main_->WriteTime();
 }
 
 void WFile::OpenSimple(ZFileMode mode) {

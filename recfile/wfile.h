@@ -99,6 +99,10 @@ class WFile {
   // 4: simple, read/write; 5: simple, append (positioned on the final
   // end-of-file record, which must be there).
   WFile(const std::string& name, ZFileMode mode);
+  // A compound file, read only, over file, open for reading and taken
+  // over; shown_name names it in errors. Nothing is resolved or opened by
+  // name, so WCloseOpen is not for such a file.
+  WFile(const std::string& shown_name, platform::OsFile file);
 
   // Finishes what is pending: a logical file in build is committed and
   // closed (and, with the close check set, the error "не выполнено закрытие

@@ -124,7 +124,9 @@ int Update(const CommandLine& line, Updater& updater, Console& console, RunLog* 
       return code;
     }
   }
-  if (!updater.CheckFolder(folder)) return kExitNotInstallation;
+  if (!updater.CheckFolder(folder)) {
+    return updater.folder_busy() ? kExitBusy : kExitNotInstallation;
+  }
   updater.Apply(console);
   return kExitUpdated;
 }

@@ -1,6 +1,7 @@
 #include "update/apply_update.h"
 
 #include <cerrno>
+#include <climits>
 #include <vector>
 
 #include "update/config_record.h"
@@ -8,14 +9,31 @@
 #include "messages/out.h"
 #include "package/update_archive.h"
 #include "platform/cp1251.h"
+#include "platform/error.h"
+#include "platform/file_system.h"
+#include "platform/names.h"
 #include "platform/publish.h"
 #include "recfile/sfile.h"
 
 namespace tef {
 namespace {
 
+// The name, relative to the installation, of its configuration file.
+const std::string& CfgFile() {
+  static const std::string cfg = std::string(kCfgFolder) + "\\Cfg.tef";
+  return cfg;
+}
+
 // The sets an installation with the selector receives, in writing order.
 std::vector<int> SetsFor(int selector) { return {selector == 0 ? 1 : 2, 3, 4, 5}; }
+
+// relative's folder below the set prefix base ("" or ending in "\"),
+// without a closing "\".
+std::string Join(const std::string& base, const std::string& folder) {
+  std::string joined = base + folder;
+  while (!joined.empty() && joined.back() == '\\') joined.pop_back();
+  return joined;
+}
 
 // n is the logical file of the entry, 0 for a file of the record's own.
 [[noreturn]] void RefuseLength(const std::string& target, int n) {
@@ -26,15 +44,60 @@ std::vector<int> SetsFor(int selector) { return {selector == 0 ? 1 : 2, 3, 4, 5}
            0);
 }
 
+// The folder at relative, held by tree; a folder that cannot be written
+// into stops the update, naming it.
+int FolderToWrite(platform::HeldTree& tree, const std::string& relative) {
+  const int folder = tree.OpenFolder(relative);
+  if (folder >= 0) return folder;
+  const std::string shown = tree.program_root() + relative;
+  const int reason = platform::LastError();
+  if (reason == ELOOP || reason == ENOTDIR || reason == EXDEV) {
+    SetError("Папка "_w + shown +
+                 " не является папкой установки: это символическая ссылка, файл или другая "
+                 "файловая система. По ссылкам внутри установки обновление не пишет. "
+                 "#Обновление не выполнено."_w,
+             0);
+  }
+  OutSystemError(shown);
+}
+
+// Checks that name can be written into the folder at folder (relative to
+// tree) and returns its host name: the path within the program's limit,
+// the name and its staging name within the host's, and any file there one
+// that may be replaced. n as for RefuseLength.
+std::string CheckTarget(platform::HeldTree& tree, const std::string& folder,
+                        const std::string& name, int n) {
+  const std::string shown = tree.program_root() + folder + "\\" + name;
+  if (shown.size() > platform::kMaxPath) RefuseLength(shown, n);
+  const int fd = FolderToWrite(tree, folder);
+  std::string host_name;
+  if (!tree.HostName(folder, name, &host_name)) {
+    if (platform::LastError() == ENAMETOOLONG) RefuseLength(shown, n);
+    OutSystemError(shown);
+  }
+  if (platform::StagingName(host_name).size() > NAME_MAX) RefuseLength(shown, n);
+  struct stat st;
+  if (!platform::CheckReplaceable(fd, host_name, &st)) {
+    if (platform::LastError() == EACCES) {
+      SetError("Файл "_w + shown +
+                   " нельзя заменить: он доступен только для чтения или владелец папки "
+                   "установки не может его изменять. #Обновление не выполнено."_w,
+               0);
+    }
+    OutSystemError(shown);
+  }
+  return host_name;
+}
+
 // Checks every entry of set n before anything is written; returns how many
 // there are.
-int CheckFileSet(WFile& archive, WRec& rec, int n, const std::string& install) {
+int CheckFileSet(WFile& archive, WRec& rec, int n, platform::HeldTree& tree) {
   int count = 0;
   ArchiveEntryReader entries(archive, rec, n);
   for (; entries.NextEntry(); ++count) {
     const std::string relative = FileSetPrefix(n) + entries.folder() + "\\" + entries.name();
     if (IsUpdateOwnFile(relative)) SetError(RefusedNameText(relative, n), 0);
-    if (!platform::CheckPublishable(install + relative)) RefuseLength(install + relative, n);
+    CheckTarget(tree, Join(FileSetPrefix(n), entries.folder()), entries.name(), n);
   }
   return count;
 }
@@ -43,33 +106,47 @@ void FlushQueue(platform::PublishQueue& queue) {
   if (!queue.Flush() || !queue.SyncFolders()) OutSystemError(queue.failed());
 }
 
-// Publishes target as Cfg followed by the bytes of source beyond the record,
-// and syncs target's folder: one durable step of the record's states.
-void PublishRecordFile(const std::string& source, const std::string& folder,
+// The configuration file, opened once below the installation and read
+// into Cfg; raises when it cannot be opened or holds no whole record.
+SFile ReadRecord(platform::HeldTree& tree) {
+  const std::string shown = tree.program_root() + CfgFile();
+  SFile cfg(shown, tree.OpenFile(CfgFile()));
+  if (!ReadCfg(cfg)) SetError(shown, kMsgNoInstallation);
+  return cfg;
+}
+
+// Publishes the file name of folder (relative to tree) as Cfg followed by
+// the bytes of source beyond the record, and syncs the folder: one durable
+// step of the record's states.
+void PublishRecordFile(SFile& source, platform::HeldTree& tree, const std::string& folder,
                        const std::string& name) {
-  const std::string target = folder + name;
-  platform::StagedFile file = platform::StagedFile::Begin(target);
+  const std::string target = tree.program_root() + folder + "\\" + name;
+  const int fd = FolderToWrite(tree, folder);
+  std::string host_name;
+  if (!tree.HostName(folder, name, &host_name)) OutSystemError(target);
+  platform::StagedFile file = platform::StagedFile::BeginAt(fd, host_name);
   if (!file.valid() || !file.Write(Cfg, kCfgLen)) OutSystemError(target);
-  {
-    SFile rest(source, ZFileMode::kRead);
-    rest.Seek(kCfgLen);
-    char buffer[16384];
-    for (int got; (got = rest.SRead(buffer, sizeof buffer)) != 0;) {
-      if (!file.Write(buffer, static_cast<std::size_t>(got))) OutSystemError(target);
-    }
+  source.Seek(kCfgLen);
+  char buffer[16384];
+  for (int got; (got = source.SRead(buffer, sizeof buffer)) != 0;) {
+    if (!file.Write(buffer, static_cast<std::size_t>(got))) OutSystemError(target);
   }
   if (!file.Publish()) OutSystemError(target);
-  if (!platform::SyncFolder(folder)) OutSystemError(folder);
+  if (!platform::CurrentFileSystem().Sync(fd)) OutSystemError(tree.program_root() + folder);
 }
 
 }  // namespace
 
-void ExtractFileSet(WFile& archive, WRec& rec, int n, const std::string& base,
-                    platform::PublishQueue& queue, UpdateView& view) {
+void ExtractFileSet(WFile& archive, WRec& rec, int n, platform::HeldTree& tree,
+                    const std::string& base, platform::PublishQueue& queue, UpdateView& view) {
   ArchiveEntryReader entries(archive, rec, n);
   while (entries.NextEntry()) {
-    const std::string target = base + entries.folder() + "\\" + entries.name();
-    platform::StagedFile* file = queue.Stage(target);
+    const std::string folder = Join(base.empty() ? base : base + "\\", entries.folder());
+    const std::string target = tree.program_root() + folder + "\\" + entries.name();
+    const int fd = FolderToWrite(tree, folder);
+    std::string host_name;
+    if (!tree.HostName(folder, entries.name(), &host_name)) OutSystemError(target);
+    platform::StagedFile* file = queue.Stage(fd, host_name, target);
     if (file == nullptr) OutSystemError(queue.failed());
     std::uint64_t size = 0;
     while (entries.NextPiece()) {
@@ -81,55 +158,61 @@ void ExtractFileSet(WFile& archive, WRec& rec, int n, const std::string& base,
   }
 }
 
-void ExtractFileSet(WFile& archive, WRec& rec, int n, const std::string& base) {
+void ExtractFileSet(WFile& archive, WRec& rec, int n, platform::HeldTree& tree,
+                    const std::string& base) {
   platform::PublishQueue queue;
   NullUpdateView none;
-  ExtractFileSet(archive, rec, n, base, queue, none);
+  ExtractFileSet(archive, rec, n, tree, base, queue, none);
   FlushQueue(queue);
 }
 
-void ApplyUpdate(const std::string& archive_file, const InstallFolders& folders,
-                 UpdateView& view) {
-  WFile archive(archive_file, /*read_only=*/true);
+void ApplyUpdate(WFile& archive, const InstallFolders& folders, UpdateView& view) {
+  platform::HeldTree& tree = *folders.tree;
+  const ActAsTreeOwner as(tree);
   WRec rec;
-  const std::string cfg_file = folders.cfg + "Cfg.tef";
-  {
-    SFile cfg(cfg_file, ZFileMode::kRead);
-    if (!ReadCfg(cfg)) SetError(cfg_file, kMsgNoInstallation);
-  }
+  SFile found = ReadRecord(tree);
   const std::vector<int> sets = SetsFor(static_cast<unsigned char>(Cfg[kCfgSelector]));
   int files = 0;
-  for (int n : sets) files += CheckFileSet(archive, rec, n, folders.install);
-  for (const std::string* folder : {&folders.cfg, &folders.rus_etalon, &folders.ukr_etalon}) {
-    if (!platform::CheckPublishable(*folder + "cfg.tef")) RefuseLength(*folder + "cfg.tef", 0);
+  for (int n : sets) files += CheckFileSet(archive, rec, n, tree);
+  for (const char* folder : {kCfgFolder, kRusEtalonFolder, kUkrEtalonFolder}) {
+    CheckTarget(tree, folder, "cfg.tef", 0);
   }
 
   view.FilesPlanned(files);
 
+  const std::string cfg_file = tree.program_root() + CfgFile();
   PutCfgWord(kCfgFlags0, GetCfgWord(kCfgFlags0) | kCfgUpdating);
-  PublishRecordFile(cfg_file, folders.cfg, "Cfg.tef");
+  PublishRecordFile(found, tree, kCfgFolder, "Cfg.tef");
   view.RecordPublished(UpdateView::RecordStep::kMarked, cfg_file);
 
   platform::PublishQueue queue;
   for (int n : sets) {
-    ExtractFileSet(archive, rec, n, folders.install + FileSetPrefix(n), queue, view);
+    std::string prefix = FileSetPrefix(n);
+    if (!prefix.empty()) prefix.pop_back();
+    ExtractFileSet(archive, rec, n, tree, prefix, queue, view);
   }
   FlushQueue(queue);
 
-  {
-    SFile cfg(cfg_file, ZFileMode::kRead);
-    if (!ReadCfg(cfg)) SetError(cfg_file, kMsgNoInstallation);
-  }
+  // Read again as the sets left it; its bytes beyond the record come from
+  // this same descriptor.
+  SFile written = ReadRecord(tree);
   MarkCfgUpdated();
   // Until the configuration file itself is published the folder shows an
   // update under way, so a run stopped before that can be repeated to the
   // end.
-  for (const std::string* folder : {&folders.rus_etalon, &folders.ukr_etalon}) {
-    PublishRecordFile(cfg_file, *folder, "cfg.tef");
-    view.RecordPublished(UpdateView::RecordStep::kReferenceCopy, *folder + "cfg.tef");
+  for (const char* folder : {kRusEtalonFolder, kUkrEtalonFolder}) {
+    PublishRecordFile(written, tree, folder, "cfg.tef");
+    view.RecordPublished(UpdateView::RecordStep::kReferenceCopy,
+                         tree.program_root() + folder + "\\cfg.tef");
   }
-  PublishRecordFile(cfg_file, folders.cfg, "Cfg.tef");
+  PublishRecordFile(written, tree, kCfgFolder, "Cfg.tef");
   view.RecordPublished(UpdateView::RecordStep::kUpdated, cfg_file);
+}
+
+void ApplyUpdate(const std::string& archive_file, const InstallFolders& folders) {
+  WFile archive(archive_file, /*read_only=*/true);
+  NullUpdateView none;
+  ApplyUpdate(archive, folders, none);
 }
 
 }  // namespace tef

@@ -1,35 +1,52 @@
 #include "update/check_folder.h"
 
 #include "update/config_record.h"
-#include "platform/file.h"
+#include "messages/out.h"
 #include "platform/path.h"
 #include "recfile/sfile.h"
 
 namespace tef {
 namespace {
 
-// Whether cfg_folder (ending in "\") holds the two files and a record of an
-// edition to update; Cfg holds the record read.
-bool ConfigurationAccepted(const std::string& cfg_folder) {
-  if (!platform::FileExists(cfg_folder + "alias.tef")) return false;
-  if (!platform::FileExists(cfg_folder + "cfg.tef")) return false;
-  SFile file(cfg_folder + "Cfg.tef", ZFileMode::kRead);
+// Opens the folder at program path folder (ending in "\") into *tree.
+bool OpenTree(const std::string& folder, platform::HeldTree* tree) {
+  std::string host;
+  return platform::ToHostPath(folder, &host) && tree->Open(host, folder);
+}
+
+// Whether the tree holds the two files and a record of an edition to
+// update; Cfg holds the record read.
+bool ConfigurationAccepted(platform::HeldTree& tree) {
+  const std::string cfg = std::string(kCfgFolder) + "\\cfg.tef";
+  if (!tree.FileExists(std::string(kCfgFolder) + "\\alias.tef")) return false;
+  if (!tree.FileExists(cfg)) return false;
+  SFile file(tree.program_root() + cfg, tree.OpenFile(cfg));
   return ReadCfg(file) && CfgEditionAccepted();
 }
 
 }  // namespace
+
+ActAsTreeOwner::ActAsTreeOwner(const platform::HeldTree& tree)
+    : as_(tree.owner(), tree.group()) {
+  if (as_.failed()) OutSystemError(tree.program_root());
+}
 
 int CheckFolder(const std::string& typed, InstallFolders* folders, std::string* version) {
   std::string folder;
   if (typed.empty() || !platform::TypedPathToProgram(typed, &folder) || folder.empty()) return 1;
   if (folder.back() != '\\') folder += '\\';
   InstallFolders found;
+  found.tree = std::make_shared<platform::HeldTree>();
+  if (!OpenTree(folder, found.tree.get())) return 1;
   found.install = folder;
-  found.rus_etalon = folder + "Rus\\Etalon\\";
-  found.ukr_etalon = folder + "Ukr\\Etalon\\";
-  found.cfg = folder + "Cfg\\";
-  found.exe = folder + "Exe\\";
-  if (!ConfigurationAccepted(found.cfg)) return 1;
+  found.rus_etalon = folder + kRusEtalonFolder + "\\";
+  found.ukr_etalon = folder + kUkrEtalonFolder + "\\";
+  found.cfg = folder + kCfgFolder + "\\";
+  found.exe = folder + kExeFolder + "\\";
+  {
+    const ActAsTreeOwner as(*found.tree);
+    if (!ConfigurationAccepted(*found.tree)) return 1;
+  }
   found.selector = static_cast<unsigned char>(Cfg[kCfgSelector]);
   *folders = found;
   *version = CfgEdition();
@@ -37,8 +54,11 @@ int CheckFolder(const std::string& typed, InstallFolders* folders, std::string* 
 }
 
 int CheckCandidate(const std::string& folder) {
-  if (!ConfigurationAccepted(folder + "\\Cfg\\")) return 1;
-  return platform::FileExists(folder + "\\EXE\\tef.exe") ? 0 : 1;
+  platform::HeldTree tree;
+  if (!OpenTree(folder + "\\", &tree)) return 1;
+  const ActAsTreeOwner as(tree);
+  if (!ConfigurationAccepted(tree)) return 1;
+  return tree.FileExists(std::string(kExeFolder) + "\\tef.exe") ? 0 : 1;
 }
 
 }  // namespace tef

@@ -3,15 +3,31 @@
 // start of the latter must name edition 2.9.0 or 2.9.1. Names are matched
 // without regard to letter case. Both checks leave the record read in Cfg
 // (config_record.h).
+//
+// The folder is opened once, when it is checked, and held open
+// (platform/held_tree.h): whatever the update reads or writes in it later
+// is reached through that descriptor, never through a link below it. When
+// root checks a folder that belongs to another user, everything read below
+// it is read as that user (platform/identity.h).
 #ifndef TEF_UPDATE_CHECK_FOLDER_H_
 #define TEF_UPDATE_CHECK_FOLDER_H_
 
+#include <memory>
 #include <string>
+
+#include "platform/held_tree.h"
+#include "platform/identity.h"
 
 namespace tef {
 
 // Message number of a folder that holds no installation to update.
 inline constexpr int kMsgNoInstallation = 600;
+
+// The folders of an installation, relative to it (platform/held_tree.h).
+inline constexpr char kCfgFolder[] = "Cfg";
+inline constexpr char kExeFolder[] = "Exe";
+inline constexpr char kRusEtalonFolder[] = "Rus\\Etalon";
+inline constexpr char kUkrEtalonFolder[] = "Ukr\\Etalon";
 
 // What a successful CheckFolder derives; every folder text ends in "\".
 struct InstallFolders {
@@ -21,12 +37,15 @@ struct InstallFolders {
   std::string rus_etalon;
   std::string ukr_etalon;
   int selector = 0;  // byte 106 of the record: 0 selects file set 1
+  // The installation folder, held open from the check on.
+  std::shared_ptr<platform::HeldTree> tree;
 };
 
 // Checks the folder a person typed or chose (a program path, or a host path
 // beginning with "/"; with or without a closing "\"). Returns 0 and fills
 // *folders and *version (the edition text) when it holds an installation to
-// update, 1 otherwise: an empty text, a missing "alias.tef" or "cfg.tef", a
+// update, 1 otherwise: an empty text, a folder that cannot be opened, a
+// missing "alias.tef" or "cfg.tef" (or a link at either name), a
 // configuration file shorter than the record, another edition. A
 // configuration file that exists but cannot be read raises (SFile).
 int CheckFolder(const std::string& typed, InstallFolders* folders, std::string* version);
@@ -34,6 +53,17 @@ int CheckFolder(const std::string& typed, InstallFolders* folders, std::string* 
 // Checks a folder found by the search (a program path without a closing
 // "\"): as CheckFolder, and "EXE\tef.exe" must exist too. 0 valid, 1 not.
 int CheckCandidate(const std::string& folder);
+
+// Takes the identity of the owner of tree for the calling thread's file
+// accesses while it lives (platform::ActAsOwner); raises (OutSystemError
+// naming the folder) when that fails, so nothing is done as root instead.
+class ActAsTreeOwner {
+ public:
+  explicit ActAsTreeOwner(const platform::HeldTree& tree);
+
+ private:
+  platform::ActAsOwner as_;
+};
 
 }  // namespace tef
 

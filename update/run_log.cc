@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "messages/creat_msg.h"
 #include "messages/error_text.h"
 #include "messages/out.h"
 #include "platform/cp1251.h"
@@ -42,17 +43,29 @@ const char* KindText(MessageKind kind) {
   return "сообщение";
 }
 
+// The file at host_path open to add lines, or the error RunLog raises.
+platform::OsFile OpenLog(const std::string& host_path) {
+  std::string untrusted;
+  platform::OsFile file = platform::OsFile::OpenAppendHost(host_path, &untrusted);
+  if (file.valid()) return file;
+  if (!untrusted.empty()) {
+    std::string folder;
+    Utf8ToCp1251(untrusted, &folder);
+    SetError(
+        "папка "_w + folder + " принадлежит другому пользователю или открыта для записи другим"_w,
+        kNoLookupMessage);
+  }
+  std::string shown;
+  Utf8ToCp1251(host_path, &shown);
+  OutSystemError(shown);
+}
+
 }  // namespace
 
 RunLog::RunLog(const std::string& host_path, const std::string& package, bool windows)
-    : file_(platform::OsFile::OpenAppendHost(host_path)),
+    : file_(OpenLog(host_path)),
       started_(std::chrono::steady_clock::now()),
       step_("проверка пакета") {
-  if (!file_.valid()) {
-    std::string shown;
-    Utf8ToCp1251(host_path, &shown);
-    OutSystemError(shown);
-  }
   Line("запуск: пакет " + package + (windows ? ", с окнами" : ", без окон"));
 }
 

@@ -21,10 +21,13 @@ namespace tef {
 
 class RunLog final : public UpdateView, public MessagePresenter {
  public:
-  // Opens the file at host_path to add lines (OsFile::OpenAppendHost: never
-  // through a link) and writes the first line: the package (a host path)
-  // and whether windows show the run. Raises ZError (number 99) naming the
-  // file when it cannot be opened.
+  // Opens the file at host_path to add lines (OsFile::OpenAppendHost: only
+  // through trusted folders, never through a link) and writes the first
+  // line: the package (a host path) and whether windows show the run. When
+  // it cannot be opened, raises ZError: for a folder on the way that
+  // another user owns or may write in, a text naming that folder; else a
+  // system error (number 99) naming the file. Either text tells why the log
+  // cannot be opened.
   RunLog(const std::string& host_path, const std::string& package, bool windows);
   // Puts back the presenter it replaced, unless End has.
   ~RunLog() override;

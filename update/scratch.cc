@@ -7,6 +7,9 @@
 #include "platform/cp1251.h"
 #include "platform/error.h"
 #include "platform/file.h"
+#include "platform/file_system.h"
+#include "platform/folder_walk.h"
+#include "platform/path.h"
 #include "platform/volumes.h"
 
 namespace tef {
@@ -58,21 +61,41 @@ void ShowScratchRefusal(const std::string& folder, LockResult why) {
 void RemoveScratch(char letter, platform::FolderLock held) {
   const std::string folder = ScratchFolder(letter);
   if (folder.empty()) return;
-  if (!held.Names(folder) && LockScratch(folder, false, &held) != LockResult::kLocked) return;
-  DeleteFolder(folder);
+  if (!held.held() && LockScratch(folder, false, &held) != LockResult::kLocked) return;
+  platform::Folder scratch;
+  if (!scratch.Adopt(held.fd())) return;
+  DeleteFolderContents(scratch);
+  // The name goes only while it is still the folder just emptied: one
+  // renamed away leaves whatever now has the name alone.
+  std::string host;
+  if (!platform::ToHostPath(folder, &host)) return;
+  const std::size_t slash = host.rfind('/');
+  platform::Folder root;
+  if (slash == std::string::npos || !root.OpenPath(slash == 0 ? "/" : host.substr(0, slash))) {
+    return;
+  }
+  platform::RemoveChildFolder(root, host.c_str() + slash + 1, scratch);
 }
 
-LockResult PrepareScratch(const std::string& folder, const std::string& pack_file,
-                          const std::string& archive_file, platform::FolderLock* lock) {
+LockResult PrepareScratch(const std::string& folder, platform::FolderLock* lock) {
   const LockResult result = LockScratch(folder, true, lock);
   if (result != LockResult::kLocked) {
     ShowScratchRefusal(folder, result);
     return result;
   }
-  for (const std::string* file : {&pack_file, &archive_file}) {
-    if (platform::FileExists(*file) && !platform::DeleteFile(*file)) OutSystemError(*file);
+  for (const char* file : {kPackFileName, kArchiveName}) {
+    if (!platform::CurrentFileSystem().Remove(lock->fd(), file) && platform::LastError() != ENOENT) {
+      OutSystemError(folder + "\\" + file);
+    }
   }
   return result;
+}
+
+platform::OsFile CreateScratchFile(const platform::FolderLock& lock, const std::string& folder,
+                                   const char* name) {
+  platform::OsFile file = platform::OsFile::CreateAt(lock.fd(), name, 0600);
+  if (!file.valid()) OutSystemError(folder + "\\" + name);
+  return file;
 }
 
 }  // namespace tef

@@ -15,11 +15,14 @@
 
 #include <string>
 
+#include "platform/file.h"
 #include "platform/folder_lock.h"
 
 namespace tef {
 
 inline constexpr char kScratchName[] = "~tefpack.tmp";
+inline constexpr char kPackFileName[] = "pack";
+inline constexpr char kArchiveName[] = "upg_291";
 
 // The scratch folder's program path (no closing "\"); empty when the drive
 // has no scratch root.
@@ -38,22 +41,31 @@ platform::FolderLock::Result LockScratch(const std::string& folder, bool create,
 // kNotPrivate (LockScratch's refusals).
 void ShowScratchRefusal(const std::string& folder, platform::FolderLock::Result why);
 
-// Deletes the drive's scratch folder with everything in it (DeleteFolder)
-// when it is ours and either held is its lock or its lock is free (it is
-// then taken for the deletion); the lock goes once the folder has. Nothing
-// happens when the folder is absent, not ours, or a running copy's. Never
-// follows a symbolic link out of the folder.
+// Deletes a scratch folder of the drive with everything in it: the folder
+// held locks when held is a lock, else the drive's scratch folder when it
+// is ours and its lock is free (it is then taken for the deletion). The
+// contents go relative to the folder's descriptor (DeleteFolderContents),
+// never following a link; the folder's name goes only while it is still
+// that folder, so one renamed away, or replaced at its name, redirects
+// nothing. The lock goes once the folder has. Nothing happens when the
+// folder is absent, not ours, or a running copy's.
 void RemoveScratch(char letter, platform::FolderLock held);
 
-// Makes folder ready to receive the files named: creates it with owner-only
-// permissions (its parent must exist) or, when a leftover of ours is there,
-// deletes those of the files that are present; *lock holds the folder's
-// lock after. Returns kLocked then; any other result (kBusy, kNotAFolder,
-// kNotPrivate) after showing the refusal, when the folder is not ours or a
-// running copy's. A system failure raises (OutSystemError).
-platform::FolderLock::Result PrepareScratch(const std::string& folder, const std::string& pack_file,
-                                            const std::string& archive_file,
-                                            platform::FolderLock* lock);
+// Makes folder ready to receive the pack file and the update archive:
+// creates it with owner-only permissions (its parent must exist) or, when a
+// leftover of ours is there, deletes those two files if present; *lock
+// holds the folder's lock after. Returns kLocked then; any other result
+// (kBusy, kNotAFolder, kNotPrivate) after showing the refusal, when the
+// folder is not ours or a running copy's. A system failure raises
+// (OutSystemError).
+platform::FolderLock::Result PrepareScratch(const std::string& folder, platform::FolderLock* lock);
+
+// Creates name in the folder lock holds, relative to its descriptor: a new
+// file (never an existing name, never through a link), read and write,
+// owner-only. folder is the folder's program path, for the error raised on
+// failure (OutSystemError).
+platform::OsFile CreateScratchFile(const platform::FolderLock& lock, const std::string& folder,
+                                   const char* name);
 
 }  // namespace tef
 

@@ -2,7 +2,6 @@
 #include "update/unpack_package.h"
 
 #include <exception>
-#include <memory>
 
 #include "codec/copying_source.h"
 #include "codec/lzma_alone.h"
@@ -20,14 +19,6 @@ namespace {
 // Writes of about 1 MiB each a file's thread may hold: enough to ride out
 // the pauses of the kernel's write-back without holding much memory.
 constexpr std::size_t kWritesHeld = 16;
-
-// Opens a new file of the scratch folder (program path) through its host
-// path; never an existing name, never through a link.
-std::unique_ptr<HostFile> CreateScratchFile(const std::string& name) {
-  std::string host;
-  if (!platform::ToHostPath(name, &host)) OutSystemError(name);
-  return std::make_unique<HostFile>(host, HostFile::Mode::kCreateNew, name);
-}
 
 class BarProgress : public CodecProgress {
  public:
@@ -112,8 +103,8 @@ int UnpackPackage(const std::string& package_path, UpdateView& view, UnpackState
   view.ScratchChosen(disk->letter, disk->free_bytes, state->scratch_folder);
 
   ShowStage(view, "Ждите! Выполняется создание файла для распаковки"_w, state->pack_file);
-  const platform::FolderLock::Result prepared = PrepareScratch(
-      state->scratch_folder, state->pack_file, state->archive_file, &state->scratch_lock);
+  const platform::FolderLock::Result prepared =
+      PrepareScratch(state->scratch_folder, &state->scratch_lock);
   if (prepared != platform::FolderLock::Result::kLocked) {
     state->failure = prepared == platform::FolderLock::Result::kBusy
                          ? UnpackFailure::kBusy
@@ -121,16 +112,18 @@ int UnpackPackage(const std::string& package_path, UpdateView& view, UnpackState
     return 1;
   }
 
-  std::unique_ptr<HostFile> pack = CreateScratchFile(state->pack_file);
+  HostFile pack(CreateScratchFile(state->scratch_lock, state->scratch_folder, kPackFileName),
+                state->pack_file);
   HostFile package(package_path, HostFile::Mode::kRead, kPackageName);
   package.Seek(check.trailer.payload_offset, 0);
 
   view.SetPbVisible(true);
   ShowStage(view, "Ждите! Выполняется распаковка файла "_w, state->pack_file);
-  std::unique_ptr<HostFile> archive = CreateScratchFile(state->archive_file);
-  DecodeWhileCopying(package, *pack, *archive, view);
-  archive->Close();
-  pack->Close();
+  state->archive = CreateScratchFile(state->scratch_lock, state->scratch_folder, kArchiveName);
+  HostFile archive(platform::OsFile::Duplicate(state->archive.fd()), state->archive_file);
+  DecodeWhileCopying(package, pack, archive, view);
+  archive.Close();
+  pack.Close();
   view.Unpacked(check.copy_length, check.trailer.unpacked_size);
 
   view.HidePanUnpk();

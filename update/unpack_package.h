@@ -14,15 +14,15 @@
 #include <optional>
 #include <string>
 
+#include "update/scratch.h"
 #include "update/update_view.h"
+#include "platform/file.h"
 #include "platform/folder_lock.h"
 
 namespace tef {
 
 // The package's delivered name, shown while it is checked.
 inline constexpr char kPackageName[] = "tef5_291.exe";
-inline constexpr char kPackFileName[] = "pack";
-inline constexpr char kArchiveName[] = "upg_291";
 
 // Message numbers of the unpacking failures.
 inline constexpr int kMsgBadChecksum = 605;
@@ -62,8 +62,12 @@ struct UnpackState {
   std::string archive_file;
   bool scratch_created = false;
   // The scratch folder's lock, held from its creation to its removal: while
-  // it is held no other copy removes or uses the folder.
+  // it is held no other copy removes or uses the folder. The folder's files
+  // are created relative to its descriptor.
   platform::FolderLock scratch_lock;
+  // The update archive, open for reading and writing as its writer created
+  // it: what the update reads, never the archive's name opened again.
+  platform::OsFile archive;
 };
 
 // The whole unpacking of the package at package_path (a host path; the

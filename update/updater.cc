@@ -1,9 +1,13 @@
 #include "update/updater.h"
 
+#include <cerrno>
 #include <stdexcept>
 #include <utility>
 
 #include "messages/out.h"
+#include "platform/cp1251.h"
+#include "platform/error.h"
+#include "recfile/wfile.h"
 #include "update/apply_update.h"
 #include "update/scratch.h"
 #include "update/tee_view.h"
@@ -27,8 +31,23 @@ bool Updater::Unpack(UpdateView& view) {
 }
 
 bool Updater::CheckFolder(const std::string& typed) {
+  folder_busy_ = false;
   checked_ = tef::CheckFolder(typed, &folders_, &version_) == 0;
-  if (!checked_) OutErr("", kMsgNoInstallation);
+  if (!checked_) {
+    OutErr("", kMsgNoInstallation);
+    return false;
+  }
+  // Held from here to the end of the run, whichever drive either copy
+  // unpacked on.
+  if (!folders_.tree->Lock()) {
+    if (platform::LastError() != EWOULDBLOCK) OutSystemError(folders_.install);
+    checked_ = false;
+    folder_busy_ = true;
+    folders_ = InstallFolders();
+    OutErr("Обновление этой установки уже выполняется другой копией программы (папка "_w +
+               typed + "). #Дождитесь её завершения и повторите обновление."_w,
+           0);
+  }
   return checked_;
 }
 
@@ -40,7 +59,8 @@ void Updater::Apply(UpdateView& view) {
   // The view's end comes before message 1600 and also when the update
   // raises, so a wait window never outlives the update.
   try {
-    ApplyUpdate(state_.scratch_folder + "\\" + kArchiveName, folders_, shown);
+    WFile archive(state_.archive_file, platform::OsFile::Duplicate(state_.archive.fd()));
+    ApplyUpdate(archive, folders_, shown);
   } catch (...) {
     shown.ApplyEnded(false);
     throw;

@@ -48,9 +48,14 @@ class Updater {
   bool Unpack(UpdateView& view);
   UnpackFailure unpack_failure() const { return state_.failure; }
 
-  // Checks the folder a person typed or chose (CheckFolder). False after
-  // showing message 600; the next check may follow.
+  // Checks the folder a person typed or chose (CheckFolder) and locks the
+  // installation for the rest of the run (platform::HeldTree::Lock), so
+  // that two runs never update one installation at once, whatever drives
+  // they unpacked on. False after showing message 600, or after saying that
+  // another copy is updating the installation (folder_busy() then); the
+  // next check may follow.
   bool CheckFolder(const std::string& typed);
+  bool folder_busy() const { return folder_busy_; }
   // The edition and the folders of the installation last checked.
   const std::string& version() const { return version_; }
   const InstallFolders& folders() const { return folders_; }
@@ -79,6 +84,7 @@ class Updater {
   UnpackState state_;
   bool unpacked_ = false;
   bool checked_ = false;
+  bool folder_busy_ = false;
   bool updated_ = false;
   std::string version_;
   InstallFolders folders_;

@@ -133,19 +133,17 @@ TEST_F(FolderUtilsTest, DeleteFolderOfNothingRemovableCountsOne) {
   EXPECT_TRUE(Present("file.txt"));
 }
 
-TEST_F(FolderUtilsTest, DeleteFolderCountsWhatLiesBeyondThePathLimit) {
+TEST_F(FolderUtilsTest, DeleteFolderRemovesWhatLiesBeyondThePathLimit) {
   // C:\deep\ + three 100-character names: the third folder's text is over
-  // kMaxPath characters, so it and the file in it cannot be named.
+  // kMaxPath characters, but the removal reaches it through descriptors.
   const std::string long_name(100, 'n');
   const std::string beyond = "deep/" + long_name + "/" + long_name + "/" + long_name;
   ASSERT_GT(C(beyond + "/").size(), platform::kMaxPath);
   Write(beyond + "/f.txt");
   Write("deep/" + long_name + "/g.txt");
 
-  // The unreachable folder and the three folders above it.
-  EXPECT_EQ(DeleteFolder(C("deep")), 4);
-  EXPECT_TRUE(Present(beyond + "/f.txt"));
-  EXPECT_FALSE(Present("deep/" + long_name + "/g.txt"));
+  EXPECT_EQ(DeleteFolder(C("deep")), 0);
+  EXPECT_FALSE(Present("deep"));
 }
 
 class FolderListTest : public FolderUtilsTest {

@@ -141,9 +141,12 @@ TEST_F(UpdateFlowTest, FolderDialogCancelledEmptiesTheEditBoxAndChosenFolderFill
   EXPECT_TRUE(presenter_.shown().empty());
 }
 
-TEST_F(UpdateFlowTest, MissingReferenceFolderStopsBefore1600AndTheRunAfterItIsMadeCompletes) {
+TEST_F(UpdateFlowTest, AStopAtTheLastReferenceCopyComesBefore1600AndTheRunAfterItCompletes) {
   MakeInstallation("5-2.9.1", 0);
-  fs::remove(dir_.host("c/inst/Ukr/Etalon"));
+  // A folder at the staging name of the last reference copy: the one
+  // obstacle no check before the record is marked looks for.
+  const std::string obstacle = dir_.host("c/inst/Ukr/Etalon/\xC3\x97" "fg.tef");
+  fs::create_directories(obstacle);
   const std::string package = BuildPackage();
   ModalAnswers script;
   AnswerAStoppedUpdate(script, "C:\\inst");
@@ -153,14 +156,19 @@ TEST_F(UpdateFlowTest, MissingReferenceFolderStopsBefore1600AndTheRunAfterItIsMa
   EXPECT_NE(error_reports_[0].find("Etalon"), std::string::npos) << error_reports_[0];
   // Every product file is new; the record still shows the update under way.
   Tree expected = ExpectedInstallation("5-2.9.1", 0);
-  expected.erase("Ukr/Etalon/cfg.tef");
+  const std::string last_copy = "Ukr/Etalon/cfg.tef";
+  if (initial_.count(last_copy) != 0) {
+    expected[last_copy] = initial_.at(last_copy);
+  } else {
+    expected.erase(last_copy);
+  }
   std::string marked = CfgFile("5-2.9.1", 0);
   Put32(&marked, 0, 0x189);
   expected["Cfg/cfg.tef"] = marked;
   EXPECT_EQ(Installation(), expected);
   EXPECT_FALSE(ScratchExists());
 
-  fs::create_directory(dir_.host("c/inst/Ukr/Etalon"));
+  fs::remove(obstacle);
   ModalAnswers again;
   AcceptAndUpdate(again, "C:\\inst");
   RunFlow(again, package);
@@ -173,7 +181,10 @@ TEST_F(UpdateFlowTest, MissingReferenceFolderStopsBefore1600AndTheRunAfterItIsMa
 // that completes the update.
 TEST_F(UpdateFlowTest, TheLogOfAWindowedRunRecordsItsStepsItsStopAndItsEnd) {
   MakeInstallation("5-2.9.1", 0);
-  fs::remove(dir_.host("c/inst/Ukr/Etalon"));
+  // A folder at the staging name of the last reference copy: the one
+  // obstacle no check before the record is marked looks for.
+  const std::string obstacle = dir_.host("c/inst/Ukr/Etalon/\xC3\x97" "fg.tef");
+  fs::create_directories(obstacle);
   const std::string package = BuildPackage();
   const std::string log_file = dir_.host("run.log");
   {
@@ -183,7 +194,7 @@ TEST_F(UpdateFlowTest, TheLogOfAWindowedRunRecordsItsStepsItsStopAndItsEnd) {
     EXPECT_EQ(RunUpdateProgram(package, {}, &log), 0);
     EXPECT_TRUE(script.Finished());
   }
-  fs::create_directory(dir_.host("c/inst/Ukr/Etalon"));
+  fs::remove(obstacle);
   {
     RunLog log(log_file, package, /*windows=*/true);
     ModalAnswers script;

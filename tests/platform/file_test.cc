@@ -105,10 +105,13 @@ TEST_F(FileTest, OpenAppendHostAddsToTheNamedFileOnly) {
       {"Data", EISDIR},
   };
   for (const auto& c : cases) {
-    OsFile file = OsFile::OpenAppendHost(dir_.host(std::string("c/") + c.name));
+    std::string untrusted;
+    OsFile file = OsFile::OpenAppendHost(dir_.host(std::string("c/") + c.name), &untrusted);
+    const int error = errno;
+    EXPECT_EQ(untrusted, "") << c.name;
     if (c.error != 0) {
       EXPECT_FALSE(file.valid()) << c.name;
-      EXPECT_EQ(errno, c.error) << c.name;
+      EXPECT_EQ(error, c.error) << c.name;
       continue;
     }
     ASSERT_TRUE(file.valid()) << c.name;

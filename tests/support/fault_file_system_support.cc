@@ -50,7 +50,11 @@ FaultFileSystem::~FaultFileSystem() { ::munmap(counts_, sizeof(Counts)); }
 std::string FaultFileSystem::PathOf(int fd) const {
   if (auto it = files_.find(fd); it != files_.end()) return it->second;
   if (auto it = folders_.find(fd); it != folders_.end()) return it->second;
-  return {};
+  // A folder the program opened without this file system (held open, or
+  // duplicated for a staged file): the path the system knows it by.
+  std::error_code error;
+  const fs::path path = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+  return error ? std::string() : path.string();
 }
 
 void FaultFileSystem::Point() {
@@ -93,7 +97,8 @@ bool FaultFileSystem::Sync(int fd) {
     return false;
   }
   if (!FileSystem::Sync(fd)) return false;
-  if (folders_.count(fd) != 0) {
+  struct stat synced;
+  if (::fstat(fd, &synced) == 0 && S_ISDIR(synced.st_mode)) {
     for (auto& [file, created] : created_) {
       if (created.folder == path) created.entry_durable = true;
     }

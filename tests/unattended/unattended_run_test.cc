@@ -3,6 +3,7 @@
 // its log.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -122,7 +123,10 @@ TEST_F(UnattendedTest, LogRecordsEveryStepOfAnUpdate) {
 
 TEST_F(UnattendedTest, AStoppedRunSaysWhereAndRunningAgainCompletesIt) {
   MakeInstallation("5-2.9.0", 0);
-  fs::remove_all(dir_.host("c/inst/Ukr/Etalon"));
+  // A folder at the staging name of the last reference copy: the one
+  // obstacle no check before the record is marked looks for.
+  const std::string obstacle = dir_.host("c/inst/Ukr/Etalon/\xC3\x97" "fg.tef");
+  fs::create_directories(obstacle);
   std::vector<std::string> arguments = Update("C:\\inst");
   arguments.insert(arguments.end(), {"--log", dir_.host("run.log")});
   const ProcessResult stopped = Run(arguments);
@@ -137,13 +141,39 @@ TEST_F(UnattendedTest, AStoppedRunSaysWhereAndRunningAgainCompletesIt) {
                       "  итог: обновление не выполнено (код 8); всего "});
   EXPECT_FALSE(ScratchExists());
 
-  fs::create_directories(dir_.host("c/inst/Ukr/Etalon"));
+  fs::remove(obstacle);
   const ProcessResult again = Run(arguments);
   EXPECT_EQ(again.exit_code, 0) << again.err;
   EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.0", 0));
   // The log is added to, run after run.
   const std::string log = dir_.ReadFile("run.log");
   EXPECT_LT(log.find("(код 8)"), log.find("(код 0)"));
+}
+
+// An owner who makes a folder of the installation a link cannot have root
+// keep the log where the link leads: the run is refused before it starts.
+TEST_F(UnattendedTest, TheLogIsRefusedBehindAFolderAnotherUserOwns) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving the installation to another user needs root";
+  constexpr uid_t kNobody = 65534;
+  MakeInstallation("5-2.9.0", 0);
+  fs::create_directories(dir_.host("c/elsewhere"));
+  fs::create_symlink(dir_.host("c/elsewhere"), dir_.host("c/inst/logs"));
+  ASSERT_EQ(lchown(dir_.host("c/inst/logs").c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chown(dir_.host("c/inst").c_str(), kNobody, kNobody), 0);
+  const std::string log = dir_.host("c/inst/logs/update.log");
+  std::vector<std::string> arguments = Update("C:\\inst");
+  arguments.insert(arguments.end(), {"--log", log});
+  const Tree before = Installation();
+
+  const ProcessResult result = Run(arguments);
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(result.err, "tef5_291.exe: журнал " + log + " нельзя открыть: папка " +
+                            fs::canonical(dir_.host("c/inst")).string() +
+                            " принадлежит другому пользователю или открыта для записи другим\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_TRUE(fs::is_empty(dir_.host("c/elsewhere")));
+  EXPECT_EQ(Installation(), before);
+  EXPECT_FALSE(ScratchExists());
 }
 
 TEST_F(UnattendedTest, EachOutcomeHasItsExitCode) {

@@ -215,16 +215,14 @@ TEST_F(ApplyUpdateTest, ArchiveEndingInsideAnEntryIsDamaged) {
   EXPECT_EQ(Installation(), initial_);
 }
 
-TEST_F(ApplyUpdateTest, MissingTargetFolderStopsWithNoStagingFileLeft) {
+TEST_F(ApplyUpdateTest, MissingTargetFolderIsRefusedBeforeAnythingIsWritten) {
   MakeInstallation("5-2.9.0", 0);
   const std::string archive = Archive({{1, "EXE", "tef.exe", "new"}, {3, "Missing", "x.txt", "x"}});
-  EXPECT_RAISES(ApplyUpdate(archive, Check("C:\\inst")), ZError, kAnyNumber);
-  // The program was still waiting to be published with its group.
-  EXPECT_EQ(dir_.ReadFile("c/inst/EXE/tef.exe"), "old program");
-  Tree expected = initial_;
-  std::string& cfg = expected["Cfg/cfg.tef"];
-  Put32(&cfg, 0, Get32(cfg, 0) | 0x8);
-  EXPECT_EQ(Installation(), expected);
+  std::optional<ZError> error;
+  ASSERT_TRUE(Raises<ZError>([&] { ApplyUpdate(archive, Check("C:\\inst")); }, kAnyNumber,
+                             std::nullopt, &error));
+  EXPECT_NE(error->Text().find("C:\\inst\\Missing"), std::string::npos) << error->Text();
+  EXPECT_EQ(Installation(), initial_);
 }
 
 }  // namespace

@@ -295,7 +295,7 @@ Tree FaultFixture::Outside() const {
       it.disable_recursion_pending();
       continue;
     }
-    const std::string relative = fs::relative(path, dir_.path()).string();
+    const std::string relative = path.lexically_relative(dir_.path()).string();
     if (it->is_symlink()) {
       tree[relative] = "->" + fs::read_symlink(path).string();
     } else if (it->is_directory()) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "codec/lzma_alone.h"
@@ -195,8 +196,22 @@ TEST_F(InputFaultTest, ScratchNameTakenByAnotherOwnerIsNeverEntered) {
   ExpectCompletes(package);
 }
 
-TEST_F(InputFaultTest, ReadOnlyFilesAndVanishedFoldersStopTheUpdateLosingNothing) {
+TEST_F(InputFaultTest, TheArchiveIsReadFromWhatUnpackingWroteWhateverIsAtItsName) {
   const std::string scratch_archive = dir_.host("c/") + kScratchName + "/" + kArchiveName;
+  const std::string package = Prepare(UsualEntries());
+  Fault fault;
+  fault.before_apply = [&] {
+    fs::remove(scratch_archive);
+    std::ofstream(scratch_archive) << "not the archive";
+  };
+  const Outcome run = RunChild(package, fault);
+  EXPECT_TRUE(run.completed) << run.Shown();
+  EXPECT_EQ(Installation(), expected_);
+  EXPECT_FALSE(ScratchExists());
+  ExpectNothingLost();
+}
+
+TEST_F(InputFaultTest, ReadOnlyFilesAndVanishedFoldersStopTheUpdateLosingNothing) {
   auto writable = [&] {
     for (const auto& entry : fs::recursive_directory_iterator(dir_.host("c/inst"))) {
       fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
@@ -237,8 +252,6 @@ TEST_F(InputFaultTest, ReadOnlyFilesAndVanishedFoldersStopTheUpdateLosingNothing
        },
        [&] { fs::remove_all(dir_.host("c/inst/Rus/LBN")); },
        [&] { fs::create_directory(dir_.host("c/inst/Rus/LBN")); }, "LBN"},
-      {"update archive vanished after unpacking", nullptr, [&] { fs::remove(scratch_archive); },
-       nullptr, "upg_291"},
   };
   for (const auto& c : cases) {
     const std::string package = Prepare(UsualEntries());

@@ -75,8 +75,13 @@ TEST_F(LinksTest, LinksAtNamesTheUpdateWritesAreReplacedNeverFollowed) {
         EXPECT_EQ(st.st_nlink, kind == PlantedLink::Kind::kHardLink && !run.completed ? 2u : 1u);
       }
       if (!run.completed) {
-        // Only a configuration file that is no record stops the update.
-        EXPECT_EQ(std::string(name), "Cfg/cfg.tef") << run.Shown();
+        // A configuration file that is no record, or one the owner cannot
+        // read, stops the update; so does a target that is the root's file
+        // under another name, which the owner may not replace.
+        const bool staging = std::string(name).find("\xC3\x97") != std::string::npos;
+        EXPECT_TRUE(std::string(name) == "Cfg/cfg.tef" ||
+                    (kind == PlantedLink::Kind::kHardLink && !staging))
+            << run.Shown();
         continue;
       }
       EXPECT_TRUE(Installation() == expected_)

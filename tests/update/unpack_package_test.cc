@@ -427,9 +427,7 @@ TEST_F(UnpackPackageTest, PrepareScratchRefusesAFolderARunningCopyHolds) {
   ASSERT_EQ(platform::FolderLock::Take("C:\\~tefpack.tmp", &running),
             platform::FolderLock::Result::kLocked);
   platform::FolderLock lock;
-  EXPECT_EQ(PrepareScratch("C:\\~tefpack.tmp", "C:\\~tefpack.tmp\\pack",
-                           "C:\\~tefpack.tmp\\upg_291", &lock),
-            platform::FolderLock::Result::kBusy);
+  EXPECT_EQ(PrepareScratch("C:\\~tefpack.tmp", &lock), platform::FolderLock::Result::kBusy);
   EXPECT_FALSE(lock.held());
   ASSERT_EQ(presenter_.shown().size(), 1u);
   EXPECT_NE(Cp1251ToUtf8(presenter_.shown()[0].text).find("занята"), std::string::npos);

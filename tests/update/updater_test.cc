@@ -58,7 +58,9 @@ TEST_F(UpdaterTest, RunsTheStepsAndEndsTheViewBeforeTheLastMessage) {
 
 TEST_F(UpdaterTest, AnUpdateThatStopsEndsTheViewAndRaises) {
   MakeInstallation("5-2.9.0", 0);
-  fs::remove_all(dir_.host("c/inst/Ukr/Etalon"));
+  // A folder at the staging name of the last reference copy stops the
+  // update after its files are written.
+  fs::create_directories(dir_.host("c/inst/Ukr/Etalon/\xC3\x97" "fg.tef"));
   ApplyLog view(presenter_);
   Updater updater(BuildPackage());
   ASSERT_TRUE(updater.Unpack(view));

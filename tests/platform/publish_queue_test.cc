@@ -1,0 +1,117 @@
+#include "platform/publish_queue.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/cp1251.h"
+#include "platform/descriptor.h"
+#include "platform/file_system.h"
+#include "tests/support/temp_dir.h"
+
+namespace tef::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using tef::testing::TempDir;
+
+// Names as a file system that ignores letter case compares them (ASCII is
+// enough here).
+std::string Folded(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
+    return static_cast<char>(std::toupper(c));
+  });
+  return name;
+}
+
+// The real file system, but one name of a folder stands for all its case
+// variants, as on vfat or a casefolded ext4: a new name clashes with a
+// live variant of it, and removing a variant removes the live entry.
+class CaseBlindFileSystem : public FileSystem {
+ public:
+  int CreateNew(int folder, const std::string& name, mode_t permissions) override {
+    if (live_.count(Folded(name)) != 0) {
+      errno = EEXIST;
+      return -1;
+    }
+    const int fd = FileSystem::CreateNew(folder, name, permissions);
+    if (fd >= 0) live_[Folded(name)] = name;
+    return fd;
+  }
+  bool Rename(int folder, const std::string& from, const std::string& to, bool replace) override {
+    const auto it = live_.find(Folded(from));
+    if (it == live_.end() || !FileSystem::Rename(folder, it->second, to, replace)) {
+      if (it == live_.end()) errno = ENOENT;
+      return false;
+    }
+    live_.erase(it);
+    return true;
+  }
+  bool Remove(int folder, const std::string& name) override {
+    const auto it = live_.find(Folded(name));
+    if (it == live_.end()) return FileSystem::Remove(folder, name);
+    const bool removed = FileSystem::Remove(folder, it->second);
+    live_.erase(it);
+    return removed;
+  }
+
+ private:
+  std::map<std::string, std::string> live_;  // folded -> real spelling
+};
+
+class PublishQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(dir_.host("out"));
+    folder_ = Descriptor(::open(dir_.host("out").c_str(), O_RDONLY | O_DIRECTORY));
+    ASSERT_TRUE(folder_.valid());
+  }
+
+  bool Publish(PublishQueue& queue, const std::string& name, const std::string& bytes) {
+    StagedFile* file = queue.Stage(folder_.get(), name, "C:\\out\\" + name);
+    return file != nullptr && file->Write(bytes.data(), bytes.size()) && queue.Done(bytes.size());
+  }
+
+  TempDir dir_;
+  Descriptor folder_;
+};
+
+TEST_F(PublishQueueTest, StagingNamesThatDifferOnlyInCaseNeverShareAStagingFile) {
+  CaseBlindFileSystem case_blind;
+  FileSystem* previous = SetFileSystem(&case_blind);
+  PublishQueue queue;
+  // Both are staged as "×" followed by "file.txt" in some letter case.
+  EXPECT_TRUE(Publish(queue, "Xfile.txt", "first"));
+  EXPECT_TRUE(Publish(queue, "yFILE.txt", "second"));
+  EXPECT_TRUE(queue.Flush()) << queue.failed();
+  EXPECT_TRUE(queue.SyncFolders());
+  SetFileSystem(previous);
+  EXPECT_EQ(dir_.ReadFile("out/Xfile.txt"), "first");
+  EXPECT_EQ(dir_.ReadFile("out/yFILE.txt"), "second");
+}
+
+TEST_F(PublishQueueTest, NewFilesGetTheirPermissionsWhateverTheUmaskAndReplacedOnesKeepTheirs) {
+  dir_.WriteFile("out/kept.txt", "old");
+  ASSERT_EQ(::chmod(dir_.host("out/kept.txt").c_str(), 0640), 0);
+  const mode_t umask_before = ::umask(077);
+  PublishQueue queue;
+  EXPECT_TRUE(Publish(queue, "new.txt", "new"));
+  EXPECT_TRUE(Publish(queue, "kept.txt", "replaced"));
+  EXPECT_TRUE(queue.Flush());
+  ::umask(umask_before);
+  struct stat st;
+  ASSERT_EQ(::stat(dir_.host("out/new.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, kNewFilePermissions);
+  ASSERT_EQ(::stat(dir_.host("out/kept.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(dir_.ReadFile("out/kept.txt"), "replaced");
+}
+
+}  // namespace
+}  // namespace tef::platform
