@@ -214,6 +214,11 @@ std::int64_t OsFile::Size() {
   return fstat(fd(), &st) == 0 ? st.st_size : -1;
 }
 
+std::int64_t OsFile::WriteTime() const {
+  struct stat st;
+  return fstat(fd(), &st) == 0 ? st.st_mtim.tv_sec : 0;
+}
+
 bool OsFile::Flush() { return fsync(fd()) == 0; }
 
 bool OsFile::Truncate(std::int64_t size) { return ftruncate(fd(), size) == 0; }

@@ -84,6 +84,9 @@ class OsFile {
   std::int64_t Tell();
   // The size in bytes, or -1 on failure.
   std::int64_t Size();
+  // The last write time, in seconds since 1970 (UTC); 0 when the system
+  // cannot tell.
+  std::int64_t WriteTime() const;
   bool Flush();
   bool Truncate(std::int64_t size);
   // Tells the system the file will be read from start to end, so that it

@@ -1,7 +1,5 @@
 #include "recfile/sfile.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -77,10 +75,7 @@ void SFile::Close() {
   if (!file_.Close()) RaiseSystemError();
 }
 
-std::int64_t SFile::WriteTime() const {
-  struct stat st;
-  return file_.valid() && fstat(file_.fd(), &st) == 0 ? st.st_mtim.tv_sec : 0;
-}
+std::int64_t SFile::WriteTime() const { return file_.valid() ? file_.WriteTime() : 0; }
 
 void SFile::RaiseSystemError() const { OutSystemError(name_); }
 

@@ -1,5 +1,7 @@
 #include "update/check_folder.h"
 
+#include <utility>
+
 #include "update/config_record.h"
 #include "messages/out.h"
 #include "platform/path.h"
@@ -15,12 +17,16 @@ bool OpenTree(const std::string& folder, platform::HeldTree* tree) {
 }
 
 // Whether the tree holds the two files and a record of an edition to
-// update; Cfg holds the record read.
-bool ConfigurationAccepted(platform::HeldTree& tree) {
+// update; Cfg holds the record read. A configuration file that cannot be
+// read raises, except for a found candidate, which is then no installation
+// to offer.
+bool ConfigurationAccepted(platform::HeldTree& tree, bool candidate) {
   const std::string cfg = std::string(kCfgFolder) + "\\cfg.tef";
   if (!tree.FileExists(std::string(kCfgFolder) + "\\alias.tef")) return false;
   if (!tree.FileExists(cfg)) return false;
-  SFile file(tree.program_root() + cfg, tree.OpenFile(cfg));
+  platform::OsFile opened = tree.OpenFile(cfg);
+  if (candidate && !opened.valid()) return false;
+  SFile file(tree.program_root() + cfg, std::move(opened));
   return ReadCfg(file) && CfgEditionAccepted();
 }
 
@@ -45,7 +51,7 @@ int CheckFolder(const std::string& typed, InstallFolders* folders, std::string* 
   found.exe = folder + kExeFolder + "\\";
   {
     const ActAsTreeOwner as(*found.tree);
-    if (!ConfigurationAccepted(*found.tree)) return 1;
+    if (!ConfigurationAccepted(*found.tree, false)) return 1;
   }
   found.selector = static_cast<unsigned char>(Cfg[kCfgSelector]);
   *folders = found;
@@ -57,7 +63,7 @@ int CheckCandidate(const std::string& folder) {
   platform::HeldTree tree;
   if (!OpenTree(folder + "\\", &tree)) return 1;
   const ActAsTreeOwner as(tree);
-  if (!ConfigurationAccepted(tree)) return 1;
+  if (!ConfigurationAccepted(tree, true)) return 1;
   return tree.FileExists(std::string(kExeFolder) + "\\tef.exe") ? 0 : 1;
 }
 

@@ -51,7 +51,8 @@ struct InstallFolders {
 int CheckFolder(const std::string& typed, InstallFolders* folders, std::string* version);
 
 // Checks a folder found by the search (a program path without a closing
-// "\"): as CheckFolder, and "EXE\tef.exe" must exist too. 0 valid, 1 not.
+// "\"): as CheckFolder, and "EXE\tef.exe" must exist too; a configuration
+// file that cannot be read makes it no installation. 0 valid, 1 not.
 int CheckCandidate(const std::string& folder);
 
 // Takes the identity of the owner of tree for the calling thread's file

@@ -40,12 +40,13 @@ bool Updater::CheckFolder(const std::string& typed) {
   // Held from here to the end of the run, whichever drive either copy
   // unpacked on.
   if (!folders_.tree->Lock()) {
-    if (platform::LastError() != EWOULDBLOCK) OutSystemError(folders_.install);
+    const std::string install = folders_.install;
+    if (platform::LastError() != EWOULDBLOCK) OutSystemError(install);
     checked_ = false;
     folder_busy_ = true;
     folders_ = InstallFolders();
     OutErr("Обновление этой установки уже выполняется другой копией программы (папка "_w +
-               typed + "). #Дождитесь её завершения и повторите обновление."_w,
+               install + "). #Дождитесь её завершения и повторите обновление."_w,
            0);
   }
   return checked_;

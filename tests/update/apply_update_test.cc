@@ -4,9 +4,12 @@
 #include "update/apply_update.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 
@@ -91,6 +94,57 @@ TEST_F(ApplyUpdateTest, CheckCandidateAlsoNeedsTheProgram) {
   EXPECT_EQ(CheckCandidate("C:\\inst"), 0);
   fs::remove(dir_.host("c/inst/EXE/tef.exe"));
   EXPECT_EQ(CheckCandidate("C:\\inst"), 1);
+}
+
+// Root reads a candidate of another user as that user, below the folder
+// and never through a link: what only root may read, or what a link leads
+// to, never makes a folder an installation.
+TEST_F(ApplyUpdateTest, CheckCandidateReadsAnotherUsersFolderAsItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to read as another user";
+  constexpr uid_t kNobody = 65534;
+  fs::permissions(dir_.path(), fs::perms::others_exec, fs::perm_options::add);
+  fs::permissions(dir_.host("c"), fs::perms::others_exec, fs::perm_options::add);
+  const std::string record = CfgFile("5-2.9.0", 0);
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+    int result;
+  } cases[] = {
+      {"as found", [] {}, 0},
+      {"configuration file a link to root's record",
+       [&] {
+         fs::remove(dir_.host("c/inst/Cfg/cfg.tef"));
+         fs::create_symlink(dir_.host("c/root/cfg.tef"), dir_.host("c/inst/Cfg/cfg.tef"));
+       },
+       1},
+      {"configuration file root's own, readable by root only",
+       [&] {
+         ASSERT_EQ(::chown(dir_.host("c/inst/Cfg/cfg.tef").c_str(), 0, 0), 0);
+         ASSERT_EQ(::chmod(dir_.host("c/inst/Cfg/cfg.tef").c_str(), 0600), 0);
+       },
+       1},
+      {"program folder a link to root's folder",
+       [&] {
+         fs::remove_all(dir_.host("c/inst/EXE"));
+         fs::create_directory_symlink(dir_.host("c/root"), dir_.host("c/inst/EXE"));
+       },
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_.host("c/inst"));
+    fs::remove_all(dir_.host("c/root"));
+    MakeInstallation("5-2.9.0", 0);
+    dir_.WriteFile("c/root/cfg.tef", record);
+    dir_.WriteFile("c/root/tef.exe", "root's program");
+    ASSERT_EQ(::chmod(dir_.host("c/root/cfg.tef").c_str(), 0600), 0);
+    ASSERT_EQ(::lchown(dir_.host("c/inst").c_str(), kNobody, kNobody), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(dir_.host("c/inst"))) {
+      ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
+    }
+    c.plant();
+    EXPECT_EQ(CheckCandidate("C:\\inst"), c.result);
+  }
 }
 
 TEST_F(ApplyUpdateTest, NameRecordLosesItsTrailingBlanksAndEmptySetsWriteNothing) {

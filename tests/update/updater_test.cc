@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "messages/errors.h"
+#include "platform/cp1251.h"
 #include "tests/support/installation_fixture.h"
 #include "tests/support/raises.h"
 #include "update/update_view.h"
@@ -54,6 +56,24 @@ TEST_F(UpdaterTest, RunsTheStepsAndEndsTheViewBeforeTheLastMessage) {
   }
   EXPECT_FALSE(ScratchExists());  // the Updater's end removes it
   EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.1", 1));
+}
+
+TEST_F(UpdaterTest, AnInstallationAcceptedByOneRunIsRefusedToAnotherUntilItEnds) {
+  MakeInstallation("5-2.9.0", 0);
+  auto first = std::make_unique<Updater>(BuildPackage());
+  ASSERT_TRUE(first->CheckFolder("C:\\inst"));
+  Updater second(BuildPackage());
+  // Through another text of the same folder as well.
+  for (const char* typed : {"C:\\inst", "c:\\INST\\"}) {
+    EXPECT_FALSE(second.CheckFolder(typed)) << typed;
+    EXPECT_TRUE(second.folder_busy()) << typed;
+  }
+  ASSERT_EQ(presenter_.shown().size(), 2u);
+  EXPECT_NE(Cp1251ToUtf8(presenter_.shown()[0].text).find("уже выполняется другой копией"),
+            std::string::npos);
+  first.reset();
+  EXPECT_TRUE(second.CheckFolder("C:\\inst"));
+  EXPECT_FALSE(second.folder_busy());
 }
 
 TEST_F(UpdaterTest, AnUpdateThatStopsEndsTheViewAndRaises) {
