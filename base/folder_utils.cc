@@ -106,13 +106,11 @@ int DeleteFolder(const std::string& folder) {
   const std::string root = folder.back() == '\\' ? folder : folder + '\\';
   if (!IsRealFolder(root)) return 1;
   std::string host;
-  if (!platform::ToHostPath(root.substr(0, root.size() - 1), &host)) return 1;
-  const std::size_t slash = host.rfind('/');
+  std::string name;
   platform::Folder parent;
   platform::Folder tree;
-  const std::string name = host.substr(slash + 1);
-  if (slash == std::string::npos || !parent.OpenPath(slash == 0 ? "/" : host.substr(0, slash)) ||
-      !tree.OpenChild(parent, name.c_str())) {
+  if (!platform::ToHostPath(root.substr(0, root.size() - 1), &host) ||
+      !parent.OpenParentOf(host, &name) || !tree.OpenChild(parent, name.c_str())) {
     return 1;
   }
   const int failures = DeleteFolderContents(tree);

@@ -74,9 +74,4 @@ FolderLock::Result FolderLock::Take(std::string_view program_path, FolderLock* l
   return Result::kLocked;
 }
 
-bool FolderLock::Names(std::string_view program_path) const {
-  std::string host;
-  return held() && ToHostPath(program_path, &host) && SameObject(host, fd_.get());
-}
-
 }  // namespace tef::platform

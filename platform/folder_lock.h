@@ -51,9 +51,6 @@ class FolderLock {
   // relative to, so that renaming the folder, or putting a link at its
   // name, never redirects them.
   int fd() const { return fd_.get(); }
-  // Whether program_path (not followed when a link) still names the folder
-  // this lock holds: false once it was removed or replaced.
-  bool Names(std::string_view program_path) const;
 
  private:
   // Closing the last descriptor of the open description drops the lock.

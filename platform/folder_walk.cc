@@ -98,6 +98,16 @@ bool Folder::Adopt(int fd) {
   return true;
 }
 
+bool Folder::OpenParentOf(const std::string& host_path, std::string* name) {
+  const std::size_t slash = host_path.rfind('/');
+  if (slash == std::string::npos || slash + 1 == host_path.size()) {
+    errno = EINVAL;
+    return false;
+  }
+  *name = host_path.substr(slash + 1);
+  return OpenPath(slash == 0 ? "/" : host_path.substr(0, slash));
+}
+
 bool RemoveChildEntry(const Folder& parent, const char* host_name) {
   return unlinkat(parent.descriptor(), host_name, 0) == 0;
 }

@@ -54,6 +54,10 @@ class Folder {
   bool OpenChild(const Folder& parent, const char* host_name);
   // Opens a descriptor of its own for the folder open at fd.
   bool Adopt(int fd);
+  // Opens the folder that holds the last name of host_path (an absolute
+  // host path), following links on the way as OpenPath does, and gives that
+  // name (EINVAL for "/" or a path ending in "/").
+  bool OpenParentOf(const std::string& host_path, std::string* name);
   void Close();
 
   bool is_open() const { return fd_.valid(); }

@@ -68,13 +68,11 @@ void RemoveScratch(char letter, platform::FolderLock held) {
   // The name goes only while it is still the folder just emptied: one
   // renamed away leaves whatever now has the name alone.
   std::string host;
-  if (!platform::ToHostPath(folder, &host)) return;
-  const std::size_t slash = host.rfind('/');
+  std::string name;
   platform::Folder root;
-  if (slash == std::string::npos || !root.OpenPath(slash == 0 ? "/" : host.substr(0, slash))) {
-    return;
+  if (platform::ToHostPath(folder, &host) && root.OpenParentOf(host, &name)) {
+    platform::RemoveChildFolder(root, name.c_str(), scratch);
   }
-  platform::RemoveChildFolder(root, host.c_str() + slash + 1, scratch);
 }
 
 LockResult PrepareScratch(const std::string& folder, platform::FolderLock* lock) {
