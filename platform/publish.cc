@@ -30,12 +30,15 @@ std::size_t FirstCharLength(std::string_view name) {
   return length;
 }
 
-// Splits a host path into its folder and its last name.
+// Splits a host path into its folder and its last name; a bare name lies
+// in the current folder.
 bool SplitHostPath(const std::string& host_path, std::string* folder, std::string* name) {
   const std::size_t slash = host_path.rfind('/');
-  if (slash == std::string::npos || slash + 1 == host_path.size()) return Fail(EINVAL);
-  *folder = slash == 0 ? "/" : host_path.substr(0, slash);
-  *name = host_path.substr(slash + 1);
+  if (host_path.empty() || (slash != std::string::npos && slash + 1 == host_path.size())) {
+    return Fail(EINVAL);
+  }
+  *folder = slash == std::string::npos ? "." : slash == 0 ? "/" : host_path.substr(0, slash);
+  *name = slash == std::string::npos ? host_path : host_path.substr(slash + 1);
   if (*name == "." || *name == "..") return Fail(EINVAL);
   return true;
 }

@@ -97,9 +97,21 @@ TEST(TefpackBuildTest, TheSameTreeAndImageGiveTheSamePackage) {
   ASSERT_EQ(build(tree, "elsewhere/second.exe"), 0);
   ASSERT_EQ(build(dir.host("copy"), "third.exe"), 0);
 
+  // The names as README gives them: relative to the folder tefpack runs in.
+  const fs::path here = fs::current_path();
+  fs::current_path(dir.path());
+  std::string said;
+  const int relative =
+      RunTefpack("build '" + fs::relative(tree, dir.path()).string() + "' --image '" + image +
+                     "' -o fourth.exe",
+                 &said);
+  fs::current_path(here);
+  ASSERT_EQ(relative, 0) << said;
+
   const std::string first = dir.ReadFile("first.exe");
   EXPECT_TRUE(dir.ReadFile("elsewhere/second.exe") == first);
   EXPECT_TRUE(dir.ReadFile("third.exe") == first);
+  EXPECT_TRUE(dir.ReadFile("fourth.exe") == first);
 
   std::string listing;
   ASSERT_EQ(RunTefpack("list '" + dir.host("first.exe") + "'", &listing), 0) << listing;
