@@ -132,12 +132,7 @@ void BM_DurableApplyAgainstTarAndSync(benchmark::State& state) {
   state.counters["tar_s"] = benchmark::Counter(tar_seconds, benchmark::Counter::kAvgIterations);
   state.counters["ratio_tar"] = apply_seconds / tar_seconds;
 }
-BENCHMARK(BM_DurableApplyAgainstTarAndSync)
-    ->Arg(bench::kSizesMb[0])
-    ->Arg(bench::kSizesMb[1])
-    ->Arg(bench::kSizesMb[2])
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_DurableApplyAgainstTarAndSync)->Apply(bench::AtEverySize);
 
 }  // namespace
 }  // namespace tef

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -119,6 +120,29 @@ inline int Spawn(const char* const argv[], double* cpu_seconds = nullptr) {
 
 // The archive sizes the growth is measured at, in MB.
 inline constexpr int kSizesMb[] = {6, 57, 200};
+
+// Registers a benchmark as every size benchmark runs: once at each size of
+// kSizesMb, three iterations each, timed in milliseconds.
+//   BENCHMARK(BM_Something)->Apply(bench::AtEverySize);
+inline void AtEverySize(benchmark::internal::Benchmark* benchmark) {
+  for (int mb : kSizesMb) benchmark->Arg(mb);
+  benchmark->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+// The Fixture of the size asked for (made from its size in MB): kept while
+// repetitions of that size run, dropped when another size is asked for, so
+// only one is on disk.
+template <typename Fixture>
+const Fixture* FixtureOfSize(int mb) {
+  static std::unique_ptr<Fixture> fixture;
+  static int fixture_mb = 0;
+  if (fixture_mb != mb) {
+    fixture.reset();
+    fixture = std::make_unique<Fixture>(mb);
+    fixture_mb = mb;
+  }
+  return fixture.get();
+}
 
 // Reports our side against the reference tool timed in the same iterations:
 // both averages, the wall and processor-time ratios, and our rate over

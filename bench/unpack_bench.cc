@@ -54,21 +54,8 @@ struct Fixture {
   }
 };
 
-// The fixture of the size asked for: kept while repetitions of that size
-// run, dropped when another size is asked for, so only one tree is on disk.
-const Fixture* FixtureOf(int mb) {
-  static std::unique_ptr<Fixture> fixture;
-  static int fixture_mb = 0;
-  if (fixture_mb != mb) {
-    fixture.reset();
-    fixture = std::make_unique<Fixture>(mb);
-    fixture_mb = mb;
-  }
-  return fixture.get();
-}
-
 void BM_UnpackAgainstXz(benchmark::State& state) {
-  const Fixture* const fixture = FixtureOf(static_cast<int>(state.range(0)));
+  const Fixture* const fixture = bench::FixtureOfSize<Fixture>(static_cast<int>(state.range(0)));
   testing::ScopedDrives drives("C=fixed:" + fixture->dir.host("c"));
   testing::FakeVolumes volumes;
   volumes.Add('C', {platform::kDriveFixed, std::uint64_t{1} << 40, "", "C:\\"});
@@ -95,12 +82,7 @@ void BM_UnpackAgainstXz(benchmark::State& state) {
   }
   bench::ReportAgainst(state, "unpack", unpack_seconds, unpack_cpu, "xz", xz_seconds, xz_cpu);
 }
-BENCHMARK(BM_UnpackAgainstXz)
-    ->Arg(bench::kSizesMb[0])
-    ->Arg(bench::kSizesMb[1])
-    ->Arg(bench::kSizesMb[2])
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_UnpackAgainstXz)->Apply(bench::AtEverySize);
 
 }  // namespace
 }  // namespace tef

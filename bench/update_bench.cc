@@ -263,21 +263,8 @@ struct Fixture {
   }
 };
 
-// The fixture of the size asked for: kept while repetitions of that size
-// run, dropped when another size is asked for, so only one is on disk.
-const Fixture* FixtureOf(int mb) {
-  static std::unique_ptr<Fixture> fixture;
-  static int fixture_mb = 0;
-  if (fixture_mb != mb) {
-    fixture.reset();
-    fixture = std::make_unique<Fixture>(mb);
-    fixture_mb = mb;
-  }
-  return fixture.get();
-}
-
 void BM_UnattendedUpdateAgainstXzTarSync(benchmark::State& state) {
-  const Fixture* const fixture = FixtureOf(static_cast<int>(state.range(0)));
+  const Fixture* const fixture = bench::FixtureOfSize<Fixture>(static_cast<int>(state.range(0)));
   double update_seconds = 0;
   double reference_seconds = 0;
   double update_cpu = 0;
@@ -302,12 +289,7 @@ void BM_UnattendedUpdateAgainstXzTarSync(benchmark::State& state) {
   bench::ReportAgainst(state, "update", update_seconds, update_cpu, "xz_tar_sync",
                        reference_seconds, reference_cpu);
 }
-BENCHMARK(BM_UnattendedUpdateAgainstXzTarSync)
-    ->Arg(bench::kSizesMb[0])
-    ->Arg(bench::kSizesMb[1])
-    ->Arg(bench::kSizesMb[2])
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_UnattendedUpdateAgainstXzTarSync)->Apply(bench::AtEverySize);
 
 }  // namespace
 }  // namespace tef

@@ -75,10 +75,10 @@ class HeldTree {
   // Whether a regular file (not a link to one) is at relative.
   bool FileExists(std::string_view relative);
 
+ private:
   // Splits relative into the folder that holds its last name and that name.
   static void Split(std::string_view relative, std::string_view* folder, std::string_view* name);
 
- private:
   struct Node {
     Folder folder;
     bool listed = false;

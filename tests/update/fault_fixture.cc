@@ -151,20 +151,24 @@ std::vector<ArchiveEntry> FaultFixture::TinyEntries() {
           {5, "LBN", "b.lbn", "b"}};
 }
 
-std::vector<ArchiveEntry> FaultFixture::ManyEntries() {
-  std::mt19937 random(3);
+ArchiveEntry FaultFixture::PlacedInTurn(int i, std::string name, std::string content) {
   const struct {
     int set;
     const char* folder;
   } places[] = {{1, "EXE"}, {3, "Doc"}, {4, "LBN"}, {5, "LBN"}};
+  const auto& place = places[i % 4];
+  return {place.set, place.folder, std::move(name), std::move(content)};
+}
+
+std::vector<ArchiveEntry> FaultFixture::ManyEntries() {
+  std::mt19937 random(3);
   std::vector<ArchiveEntry> entries = UsualEntries();
   for (int i = 0; i < 150; ++i) {
     std::string content;
     while (content.size() < 10000 + random() % 50000) {
       content += std::to_string(random()) + " record " + std::to_string(i) + "\r\n";
     }
-    const auto& place = places[i % 4];
-    entries.push_back({place.set, place.folder, "f" + std::to_string(i) + ".dat", content});
+    entries.push_back(PlacedInTurn(i, "f" + std::to_string(i) + ".dat", std::move(content)));
   }
   return entries;
 }

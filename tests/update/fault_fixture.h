@@ -61,6 +61,9 @@ class FaultFixture : public InstallationFixture {
   // Some 150 files, a few megabytes in all: an update long enough to be
   // killed part way.
   static std::vector<ArchiveEntry> ManyEntries();
+  // The i-th of a run of generated files, placed in turn in set 1's EXE,
+  // set 3's Doc, set 4's LBN and set 5's LBN.
+  static ArchiveEntry PlacedInTurn(int i, std::string name, std::string content);
 
   // A fresh installation C:\inst (edition 2.9.0, selector 0), no scratch
   // folder, and a package carrying entries; returns the package's host path

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 #include "tests/support/package_fixture.h"
 #include "update/scratch.h"
@@ -205,16 +206,11 @@ void ForeignInstallationTest::SetUp() {
 }
 
 std::vector<ArchiveEntry> ForeignInstallationTest::SwapEntries() {
-  const struct {
-    int set;
-    const char* folder;
-  } places[] = {{1, "EXE"}, {3, "Doc"}, {4, "LBN"}, {5, "LBN"}};
   std::vector<ArchiveEntry> entries = UsualEntries();
   for (int i = 0; i < 56; ++i) {
     std::string content;
     while (content.size() < 1500 + 97u * i) content += "line " + std::to_string(i) + "\r\n";
-    const auto& place = places[i % 4];
-    entries.push_back({place.set, place.folder, "s" + std::to_string(i) + ".dat", content});
+    entries.push_back(PlacedInTurn(i, "s" + std::to_string(i) + ".dat", std::move(content)));
   }
   return entries;
 }
