@@ -9,6 +9,8 @@
 #ifndef TEF_PACKAGE_HOST_FILE_H_
 #define TEF_PACKAGE_HOST_FILE_H_
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -54,6 +56,9 @@ class HostFile : public ByteSource, public ByteSink {
   // failure host_path is as it was, unless only the folder sync failed. A
   // kReplace file never closed is removed by the destructor.
   void Close();
+  // kReplace: the permissions the published file gets (platform::StagedFile
+  // ::SetPermissions), instead of the replaced file's or a new file's.
+  void SetPermissions(mode_t permissions) { staged_.SetPermissions(permissions); }
 
   const std::string& shown_name() const { return shown_name_; }
 

@@ -112,6 +112,10 @@ TEST(TefpackBuildTest, TheSameTreeAndImageGiveTheSamePackage) {
   EXPECT_TRUE(dir.ReadFile("elsewhere/second.exe") == first);
   EXPECT_TRUE(dir.ReadFile("third.exe") == first);
   EXPECT_TRUE(dir.ReadFile("fourth.exe") == first);
+  // Ready to run as README runs it, whatever the umask.
+  EXPECT_EQ(fs::status(dir.path() / "fourth.exe").permissions() & fs::perms::all,
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                fs::perms::others_read | fs::perms::others_exec);
 
   std::string listing;
   ASSERT_EQ(RunTefpack("list '" + dir.host("first.exe") + "'", &listing), 0) << listing;

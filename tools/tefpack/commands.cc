@@ -101,6 +101,8 @@ int BuildCommand(const std::string& tree, const std::string& image, const std::s
     const std::uint32_t archive_size = WriteArchiveFile(tree, archive_file);
 
     HostFile out(package, HostFile::Mode::kReplace);
+    // A package is a program: whoever receives it runs it as it is.
+    out.SetPermissions(0755);
     image_in.Seek(0, 0);
     CopyAll(image_in, out);
     const std::int64_t payload_offset = out.Seek(0, 1);
