@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -112,5 +113,14 @@ void TFormSelectEXE::SpeedButton1Click() {
 }
 
 void TFormSelectEXE::SpeedButton2Click() { done(kSelectNone); }
+
+void TFormSelectEXE::keyPressEvent(QKeyEvent* event) {
+  // Escape would reject the dialog, and a rejected choice ends the program.
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
 
 }  // namespace tef

@@ -13,6 +13,7 @@
 class QButtonGroup;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QPushButton;
 
 namespace tef {
@@ -45,6 +46,9 @@ class TFormSelectEXE : public QDialog {
   // One radio button per candidate; the group is as tall as they need and
   // the window as wide as the longest.
   void SetItems(const std::vector<std::string>& candidates);
+
+  // Escape does nothing here: the window ends only through its buttons.
+  void keyPressEvent(QKeyEvent* event) override;
 
   QButtonGroup* items_;  // button id = index in candidates_
   std::vector<std::string> candidates_;

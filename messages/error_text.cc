@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "messages/catalogue.h"
 #include "messages/creat_msg.h"
 #include "messages/errors.h"
 #include "platform/cp1251.h"
@@ -11,7 +12,11 @@ namespace tef {
 
 std::string ErrorReportText(const std::exception& error) {
   if (const auto* z = dynamic_cast<const ZError*>(&error)) {
-    return z->Number() == kSilentMessage ? std::string() : creat_msg(z->Text(), z->Number());
+    if (z->Number() == kSilentMessage) return std::string();
+    // The file layer's numbers have no catalogue text: their own text (a
+    // name and the system's reason) is the message, not a form saying the
+    // text is missing.
+    return LoadMessageText(z->Number()).empty() ? z->Text() : creat_msg(z->Text(), z->Number());
   }
   if (const auto* t = dynamic_cast<const TZExcept*>(&error)) {
     if (!t->Text().empty()) return t->Text();

@@ -9,9 +9,10 @@
 namespace tef {
 
 // Windows-1251, "#" breaking lines: a ZError's composed message (creat_msg
-// of its text and number), a TZExcept's text (its code when it has none),
-// any other exception's what(). Empty for the silent number 999, which is
-// never shown.
+// of its text and number) when the catalogue has a text for its number, its
+// own text otherwise (the file layer's numbers, system errors among them); a
+// TZExcept's text (its code when it has none); any other exception's what().
+// Empty for the silent number 999, which is never shown.
 std::string ErrorReportText(const std::exception& error);
 
 // A composed text (Windows-1251, "#" breaking lines) for one line of a

@@ -1,9 +1,12 @@
 #include "package/host_file.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "messages/out.h"
 #include "platform/cp1251.h"
+#include "platform/error.h"
+#include "recfile/sfile.h"
 
 namespace tef {
 
@@ -24,6 +27,11 @@ HostFile::HostFile(const std::string& host_path, Mode mode, const std::string& s
       if (!staged_.valid()) RaiseSystemError();
       file_ = platform::OsFile::Duplicate(staged_.fd());
       break;
+  }
+  // A package or file that is not there is told by name, as a missing
+  // file is throughout the file layer.
+  if (!file_.valid() && mode == Mode::kRead && platform::LastError() == ENOENT) {
+    throw ZError(shown_name_, kSFileMissing);
   }
   if (!file_.valid()) RaiseSystemError();
 }

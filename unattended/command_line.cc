@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/cp1251.h"
 #include "unattended/exit_codes.h"
 #include "update/unpack_package.h"
 
@@ -88,6 +89,10 @@ int ParseCommandLine(int argc, char** argv, CommandLine* line) {
     return Refuse("для --unattended нужна папка установки: --folder ПАПКА или --search");
   }
   if (folder->count() > 0 && line->folder.empty()) return Refuse("--folder: пустой путь");
+  // The terminal hands over UTF-8; the folder is program text from here on.
+  if (std::string typed = std::move(line->folder); !Utf8ToCp1251(typed, &line->folder)) {
+    return Refuse("--folder: в пути есть знаки, которых нет в кодировке Windows-1251: " + typed);
+  }
   if (log->count() > 0 && line->log.empty()) return Refuse("--log: пустой путь");
   if (want_version) line->action = CommandLine::Action::kVersion;
   if (want_verify) line->action = CommandLine::Action::kVerify;

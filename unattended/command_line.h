@@ -14,7 +14,7 @@ struct CommandLine {
   bool accept_licence = false;
   bool search = false;
   bool quiet = false;
-  std::string folder;  // as typed: a drive path or a host path
+  std::string folder;  // as typed, in program text: a drive path or a host path
   std::string log;     // a host path; empty for no log
 };
 

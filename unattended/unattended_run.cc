@@ -87,7 +87,7 @@ int ChooseFound(const CommandLine& line, Console& console, RunLog* log, std::str
       line.folder.empty()
           ? "Найдено несколько установок; укажите одну из них ключом --folder. Обновление не "
             "выполнено."
-          : "Папка " + line.folder +
+          : "Папка " + Cp1251ToUtf8(line.folder) +
                 " не из найденных установок; укажите одну из них. Обновление не выполнено.";
   console.Say(why, true);
   if (log != nullptr) log->Note(why);

@@ -2,6 +2,7 @@
 // the drives of a TEF_DRIVES table of temporary folders, then the choice.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCursor>
 #include <QFontMetrics>
@@ -18,6 +19,7 @@
 #include "messages/creat_msg.h"
 #include "platform/cp1251.h"
 #include "tests/support/modal_answers.h"
+#include "tests/support/press_key.h"
 #include "tests/support/recording_presenter.h"
 #include "tests/support/scoped_drives.h"
 #include "tests/support/search_installations.h"
@@ -115,6 +117,22 @@ TEST_F(SearchWindowTest, RefusingTheChoiceGivesNothing) {
   EXPECT_EQ(SearchInstallations(nullptr), "");
   EXPECT_TRUE(answers.Saw(kSelect));
   EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SearchWindowTest, EscapeLeavesTheChoiceOpen) {
+  UseDrives({{'C', "fixed"}});
+  WriteInstallation(dir_, "c/One");
+  WriteInstallation(dir_, "c/Two");
+  bool open_after_escape = false;
+  ModalAnswers answers;
+  answers.Next<TFormSelectEXE>([&](TFormSelectEXE* select) {
+    testing::PressKey(select, Qt::Key_Escape);
+    QApplication::processEvents();
+    open_after_escape = select->isVisible() && select->result() == 0;
+    select->SpeedButton1->click();
+  });
+  EXPECT_NE(SearchInstallations(nullptr), "");
+  EXPECT_TRUE(open_after_escape);
 }
 
 // Only the valid installation of a real fixed drive is offered, so it is

@@ -154,6 +154,10 @@ TEST_F(UpdateFlowTest, AStopAtTheLastReferenceCopyComesBefore1600AndTheRunAfterI
   EXPECT_TRUE(presenter_.shown().empty());
   ASSERT_EQ(error_reports_.size(), 1u);
   EXPECT_NE(error_reports_[0].find("Etalon"), std::string::npos) << error_reports_[0];
+  // The report is the error's own text: the file, then the system's reason
+  // on the next line.
+  EXPECT_EQ(error_reports_[0].rfind("C:\\inst\\", 0), 0u) << error_reports_[0];
+  EXPECT_NE(error_reports_[0].find("\n("), std::string::npos) << error_reports_[0];
   // Every product file is new; the record still shows the update under way.
   Tree expected = ExpectedInstallation("5-2.9.1", 0);
   const std::string last_copy = "Ukr/Etalon/cfg.tef";

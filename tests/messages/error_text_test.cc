@@ -38,5 +38,28 @@ TEST(ErrorLineTextTest, OneLineWithoutTheWindowsMarkup) {
   }
 }
 
+TEST(ErrorReportTextTest, TheFileLayersErrorsShowTheirOwnText) {
+  const struct {
+    const char* why;
+    std::exception_ptr error;
+    std::string report;
+  } cases[] = {
+      {"a system error is its name and reason, not the missing-text form",
+       std::make_exception_ptr(ZError("C:\\a.exe#(Нет файла)"_w, 99)), "C:\\a.exe#(Нет файла)"_w},
+      {"a missing file is its name", std::make_exception_ptr(ZError("C:\\pack.exe", 1)),
+       "C:\\pack.exe"},
+      {"a catalogue message is composed with its values",
+       std::make_exception_ptr(ZError("123", 610)), creat_msg("123", 610)},
+      {"a silent error shows nothing", std::make_exception_ptr(ZError("x", kSilentMessage)), ""},
+  };
+  for (const auto& c : cases) {
+    try {
+      std::rethrow_exception(c.error);
+    } catch (const std::exception& error) {
+      EXPECT_EQ(ErrorReportText(error), c.report) << c.why;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tef

@@ -269,6 +269,57 @@ TEST_F(UnattendedTest, SearchUpdatesTheOnlyInstallationAndListsSeveral) {
   EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.0", 0));
 }
 
+// Russian installations live in Cyrillic folders, on drives whose roots may
+// be Cyrillic too; the terminal hands every such name over in UTF-8.
+TEST_F(UnattendedTest, CyrillicFoldersAreFoundAsTyped) {
+  const std::string root = dir_.host("Диск Д");
+  const std::string installation = root + "/Программы/ТЭФ 5";
+  const std::string other = root + "/Другая установка";
+  fs::create_directories(root + "/Программы");
+  const ScopedDrives drives("C=fixed:" + dir_.host("c") + ";D=fixed:" + root);
+  const std::string log = root + "/Журналы/обновление.log";
+  fs::create_directories(root + "/Журналы");
+  const std::vector<std::string> search = {"--unattended", "--accept-licence", "--search"};
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"drive path", Update("D:\\Программы\\ТЭФ 5")},
+      {"drive path in another case", Update("d:\\ПРОГРАММЫ\\тэф 5\\")},
+      {"host path", Update(installation)},
+      {"search naming one of two", {"--unattended", "--accept-licence", "--search", "--folder",
+                                    "d:\\программы\\тэф 5"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_.host("c/inst"));
+    fs::remove_all(other);
+    MakeInstallation("5-2.9.1", 1);
+    CopyInstallation("second");
+    fs::rename(dir_.host("c/second"), other);
+    fs::rename(dir_.host("c/inst"), installation);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--log", log});
+    const ProcessResult result = Run(arguments);
+    fs::rename(installation, dir_.host("c/inst"));
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.1", 1));
+    EXPECT_TRUE(Contains(dir_.ReadFile("Диск Д/Журналы/обновление.log"),
+                         "папка установки проверена: "));
+    fs::remove(log);
+  }
+  // The other installation was never touched; a folder the search did not
+  // find is named in the refusal as it was typed.
+  const ProcessResult refused = Run({"--unattended", "--accept-licence", "--search", "--folder",
+                                     "D:\\Нет такой"});
+  EXPECT_EQ(refused.exit_code, 6);
+  EXPECT_TRUE(Contains(refused.err, "Папка D:\\Нет такой не из найденных установок")) << refused.err;
+  // A name the program's code page cannot hold is refused as such.
+  const ProcessResult foreign = Run(Update("C:\\日本"));
+  EXPECT_EQ(foreign.exit_code, 2);
+  EXPECT_TRUE(Contains(foreign.err, "нет в кодировке Windows-1251")) << foreign.err;
+}
+
 TEST_F(UnattendedTest, VerifyAndListSayWhatTefpackSays) {
   const std::string shown = fs::canonical(package_).string();
   for (const bool damaged : {false, true}) {

@@ -13,6 +13,7 @@
 #include "messages/errors.h"
 #include "platform/cp1251.h"
 #include "platform/folder_lock.h"
+#include "recfile/sfile.h"
 #include "recfile/wfile.h"
 #include "tests/support/package_fixture.h"
 #include "tests/support/fake_volumes.h"
@@ -261,7 +262,9 @@ TEST_F(UnpackPackageTest, DamagedPayloadsRaiseTheCodecTexts) {
 
 TEST_F(UnpackPackageTest, MissingPackageRaisesAndCreatesNothing) {
   AddDrive('C', platform::kDriveFixed, 1u << 30);
-  EXPECT_RAISES(UnpackPackage(dir_.host("absent.exe"), view_, &state_), ZError, testing::kAnyNumber);
+  // Told as a missing file is, by the package's name.
+  EXPECT_RAISES_TEXT(UnpackPackage(dir_.host("absent.exe"), view_, &state_), ZError,
+                     kSFileMissing, kPackageName);
   EXPECT_FALSE(AnyScratch());
 }
 
