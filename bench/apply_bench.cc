@@ -108,7 +108,7 @@ void BM_DurableApplyAgainstTarAndSync(benchmark::State& state) {
       NullUpdateView none;
       for (std::uint32_t n = kFirstFileSet; n <= kLastFileSet; ++n) {
         ExtractFileSet(archive, rec, static_cast<int>(n), out, "set" + std::to_string(n), queue,
-                       none);
+                       none, false);
       }
       if (!queue.Flush() || !queue.SyncFolders()) std::abort();
     }

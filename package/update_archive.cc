@@ -15,10 +15,6 @@ constexpr std::uint32_t kTableEnd = kWHeaderLen + kWTableEntryLen * kArchiveFile
 static_assert(kArchiveFileCount == 11 && kPieceSize == 10000 && kMarkRecordLen == 4);
 static_assert(kPieceSize <= UseLenRec, "a piece must fit one record");
 
-// Files the update itself rewrites, below the installation folder.
-constexpr std::string_view kUpdateOwnFiles[] = {"Cfg\\cfg.tef", "Cfg\\alias.tef",
-                                                "Rus\\Etalon\\cfg.tef", "Ukr\\Etalon\\cfg.tef"};
-
 }  // namespace
 
 const char* RefusedArchiveName(std::string_view name) {
@@ -42,13 +38,6 @@ const char* FileSetPrefix(int n) {
     default:
       return "";
   }
-}
-
-bool IsUpdateOwnFile(std::string_view relative) {
-  for (std::string_view own : kUpdateOwnFiles) {
-    if (platform::SameProgramName(relative, own)) return true;
-  }
-  return false;
 }
 
 std::string RefusedNameText(const std::string& name, int logical_file) {

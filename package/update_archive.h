@@ -26,11 +26,6 @@ const char* RefusedArchiveName(std::string_view name);
 // into: "" for sets 1 to 3, "Rus\" for 4, "ukr\" for 5.
 const char* FileSetPrefix(int n);
 
-// Whether a path below the installation folder (set prefix, folder, "\",
-// name) names a file the update rewrites itself: the configuration file,
-// the alias file or a reference copy of the configuration file.
-bool IsUpdateOwnFile(std::string_view relative);
-
 // The text of the error (ZError, number 0) raised for a folder or name
 // record the updater refuses; it names the record and the logical file.
 std::string RefusedNameText(const std::string& name, int logical_file);

@@ -1,7 +1,11 @@
 #include "update/apply_update.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "update/config_record.h"
@@ -22,6 +26,73 @@ namespace {
 const std::string& CfgFile() {
   static const std::string cfg = std::string(kCfgFolder) + "\\Cfg.tef";
   return cfg;
+}
+
+// Whether relative (a path below the installation) names its configuration
+// file.
+bool IsConfigurationFile(const std::string& relative) {
+  return platform::SameProgramName(relative, CfgFile());
+}
+
+// The last entry of the sets to be written that names the configuration
+// file: the file the finished record is made from. Its bytes are read from
+// the archive again each time they are wanted, so none of it is held.
+struct DeliveredRecord {
+  int n = 0;
+  int index = -1;  // among the entries of logical file n; -1 for none
+  std::uint64_t size = 0;
+  std::string relative;
+  bool found() const { return index >= 0; }
+};
+
+[[noreturn]] void RefuseShortRecord(const DeliveredRecord& delivered) {
+  SetError("Архив обновления содержит файл конфигурации \""_w + delivered.relative +
+               "\" короче записи конфигурации ("_w + std::to_string(delivered.size) + " байт из "_w +
+               std::to_string(kCfgLen) + ", логический файл "_w + std::to_string(delivered.n) +
+               "). #Обновление не выполнено."_w,
+           0);
+}
+
+// Passes bytes [from, to) of the delivered record to sink, read from the
+// archive.
+void StreamDelivered(WFile& archive, WRec& rec, const DeliveredRecord& delivered,
+                     std::uint64_t from, std::uint64_t to,
+                     const std::function<void(const char*, std::size_t)>& sink) {
+  ArchiveEntryReader entries(archive, rec, delivered.n);
+  for (int i = 0; i <= delivered.index; ++i) {
+    if (!entries.NextEntry()) RefuseShortRecord(delivered);
+  }
+  std::uint64_t offset = 0;
+  std::uint64_t passed = 0;
+  while (offset < to && entries.NextPiece()) {
+    const std::uint64_t end = offset + rec.Len;
+    if (end > from) {
+      const std::uint64_t begin = std::max(from, offset);
+      const std::uint64_t stop = std::min(end, to);
+      sink(rec.Buf + (begin - offset), static_cast<std::size_t>(stop - begin));
+      passed += stop - begin;
+    }
+    offset = end;
+  }
+  // The archive is read-only and held; the entry is as the check measured it.
+  if (passed != std::min(to, delivered.size) - std::min(from, delivered.size)) {
+    RefuseShortRecord(delivered);
+  }
+}
+
+// Writes what a configuration file carries beyond Cfg into file (target
+// names it in errors).
+using RecordTail = std::function<void(platform::StagedFile& file, const std::string& target)>;
+
+// The bytes of source beyond the record.
+RecordTail TailOf(SFile& source) {
+  return [&source](platform::StagedFile& file, const std::string& target) {
+    source.Seek(kCfgLen);
+    char buffer[16384];
+    for (int got; (got = source.SRead(buffer, sizeof buffer)) != 0;) {
+      if (!file.Write(buffer, static_cast<std::size_t>(got))) OutSystemError(target);
+    }
+  };
 }
 
 // The sets an installation with the selector receives, in writing order.
@@ -90,14 +161,21 @@ std::string CheckTarget(platform::HeldTree& tree, const std::string& folder,
 }
 
 // Checks every entry of set n before anything is written; returns how many
-// there are.
-int CheckFileSet(WFile& archive, WRec& rec, int n, platform::HeldTree& tree) {
+// product files it writes. An entry naming the configuration file becomes
+// *delivered, with its size.
+int CheckFileSet(WFile& archive, WRec& rec, int n, platform::HeldTree& tree,
+                 DeliveredRecord* delivered) {
   int count = 0;
   ArchiveEntryReader entries(archive, rec, n);
-  for (; entries.NextEntry(); ++count) {
+  for (int index = 0; entries.NextEntry(); ++index) {
     const std::string relative = FileSetPrefix(n) + entries.folder() + "\\" + entries.name();
-    if (IsUpdateOwnFile(relative)) SetError(RefusedNameText(relative, n), 0);
     CheckTarget(tree, Join(FileSetPrefix(n), entries.folder()), entries.name(), n);
+    if (!IsConfigurationFile(relative)) {
+      ++count;
+      continue;
+    }
+    *delivered = DeliveredRecord{n, index, 0, relative};
+    while (entries.NextPiece()) delivered->size += rec.Len;
   }
   return count;
 }
@@ -116,9 +194,8 @@ SFile ReadRecord(platform::HeldTree& tree) {
 }
 
 // Publishes the file name of folder (relative to tree) as Cfg followed by
-// the bytes of source beyond the record, and syncs the folder: one durable
-// step of the record's states.
-void PublishRecordFile(SFile& source, platform::HeldTree& tree, const std::string& folder,
+// tail, and syncs the folder: one durable step of the record's states.
+void PublishRecordFile(const RecordTail& tail, platform::HeldTree& tree, const std::string& folder,
                        const std::string& name) {
   const std::string target = tree.program_root() + folder + "\\" + name;
   const int fd = FolderToWrite(tree, folder);
@@ -126,11 +203,7 @@ void PublishRecordFile(SFile& source, platform::HeldTree& tree, const std::strin
   if (!tree.HostName(folder, name, &host_name)) OutSystemError(target);
   platform::StagedFile file = platform::StagedFile::BeginAt(fd, host_name);
   if (!file.valid() || !file.Write(Cfg, kCfgLen)) OutSystemError(target);
-  source.Seek(kCfgLen);
-  char buffer[16384];
-  for (int got; (got = source.SRead(buffer, sizeof buffer)) != 0;) {
-    if (!file.Write(buffer, static_cast<std::size_t>(got))) OutSystemError(target);
-  }
+  tail(file, target);
   if (!file.Publish()) OutSystemError(target);
   if (!platform::CurrentFileSystem().Sync(fd)) OutSystemError(tree.program_root() + folder);
 }
@@ -138,10 +211,12 @@ void PublishRecordFile(SFile& source, platform::HeldTree& tree, const std::strin
 }  // namespace
 
 void ExtractFileSet(WFile& archive, WRec& rec, int n, platform::HeldTree& tree,
-                    const std::string& base, platform::PublishQueue& queue, UpdateView& view) {
+                    const std::string& base, platform::PublishQueue& queue, UpdateView& view,
+                    bool record_apart) {
   ArchiveEntryReader entries(archive, rec, n);
   while (entries.NextEntry()) {
     const std::string folder = Join(base.empty() ? base : base + "\\", entries.folder());
+    if (record_apart && IsConfigurationFile(folder + "\\" + entries.name())) continue;
     const std::string target = tree.program_root() + folder + "\\" + entries.name();
     const int fd = FolderToWrite(tree, folder);
     std::string host_name;
@@ -162,7 +237,7 @@ void ExtractFileSet(WFile& archive, WRec& rec, int n, platform::HeldTree& tree,
                     const std::string& base) {
   platform::PublishQueue queue;
   NullUpdateView none;
-  ExtractFileSet(archive, rec, n, tree, base, queue, none);
+  ExtractFileSet(archive, rec, n, tree, base, queue, none, false);
   FlushQueue(queue);
 }
 
@@ -173,7 +248,11 @@ void ApplyUpdate(WFile& archive, const InstallFolders& folders, UpdateView& view
   SFile found = ReadRecord(tree);
   const std::vector<int> sets = SetsFor(static_cast<unsigned char>(Cfg[kCfgSelector]));
   int files = 0;
-  for (int n : sets) files += CheckFileSet(archive, rec, n, tree);
+  DeliveredRecord delivered;
+  for (int n : sets) files += CheckFileSet(archive, rec, n, tree, &delivered);
+  if (delivered.found() && delivered.size < static_cast<std::uint64_t>(kCfgLen)) {
+    RefuseShortRecord(delivered);
+  }
   for (const char* folder : {kCfgFolder, kRusEtalonFolder, kUkrEtalonFolder}) {
     CheckTarget(tree, folder, "cfg.tef", 0);
   }
@@ -182,30 +261,47 @@ void ApplyUpdate(WFile& archive, const InstallFolders& folders, UpdateView& view
 
   const std::string cfg_file = tree.program_root() + CfgFile();
   PutCfgWord(kCfgFlags0, GetCfgWord(kCfgFlags0) | kCfgUpdating);
-  PublishRecordFile(found, tree, kCfgFolder, "Cfg.tef");
+  PublishRecordFile(TailOf(found), tree, kCfgFolder, "Cfg.tef");
   view.RecordPublished(UpdateView::RecordStep::kMarked, cfg_file);
 
   platform::PublishQueue queue;
   for (int n : sets) {
     std::string prefix = FileSetPrefix(n);
     if (!prefix.empty()) prefix.pop_back();
-    ExtractFileSet(archive, rec, n, tree, prefix, queue, view);
+    ExtractFileSet(archive, rec, n, tree, prefix, queue, view, true);
   }
   FlushQueue(queue);
 
-  // Read again as the sets left it; its bytes beyond the record come from
-  // this same descriptor.
-  SFile written = ReadRecord(tree);
+  // The finished record is made from the configuration file the archive
+  // delivers, when it carries one; else from the installation's own, read
+  // again as the sets left it. Its bytes beyond the record come from the
+  // same source. The installation's own file stays marked meanwhile.
+  std::optional<SFile> written;
+  RecordTail tail;
+  if (delivered.found()) {
+    std::string record;
+    StreamDelivered(archive, rec, delivered, 0, kCfgLen,
+                    [&record](const char* bytes, std::size_t n) { record.append(bytes, n); });
+    if (!TakeCfg(record)) RefuseShortRecord(delivered);
+    tail = [&](platform::StagedFile& file, const std::string& target) {
+      StreamDelivered(archive, rec, delivered, kCfgLen, delivered.size,
+                      [&](const char* bytes, std::size_t n) {
+                        if (!file.Write(bytes, n)) OutSystemError(target);
+                      });
+    };
+  } else {
+    tail = TailOf(written.emplace(ReadRecord(tree)));
+  }
   MarkCfgUpdated();
   // Until the configuration file itself is published the folder shows an
   // update under way, so a run stopped before that can be repeated to the
   // end.
   for (const char* folder : {kRusEtalonFolder, kUkrEtalonFolder}) {
-    PublishRecordFile(written, tree, folder, "cfg.tef");
+    PublishRecordFile(tail, tree, folder, "cfg.tef");
     view.RecordPublished(UpdateView::RecordStep::kReferenceCopy,
                          tree.program_root() + folder + "\\cfg.tef");
   }
-  PublishRecordFile(written, tree, kCfgFolder, "Cfg.tef");
+  PublishRecordFile(tail, tree, kCfgFolder, "Cfg.tef");
   view.RecordPublished(UpdateView::RecordStep::kUpdated, cfg_file);
 }
 

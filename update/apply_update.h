@@ -14,13 +14,19 @@
 //    every file it creates is the owner's and no link the owner planted
 //    leads anywhere the owner could not go;
 //  - before the record is marked, every folder and name record of the sets
-//    to be written is checked: a name RefusedArchiveName refuses, or an
-//    entry naming a file the update rewrites itself (IsUpdateOwnFile),
-//    stops the update with nothing changed; so does a target path, or the
+//    to be written is checked: a name RefusedArchiveName refuses stops the
+//    update with nothing changed; so does a target path, or the
 //    staging name of one, beyond the host's limits, a folder to write into
 //    that is missing or is no folder of the installation's own (a link, a
 //    file, a mount point), and a file to replace that is read-only or that
-//    the installation's owner may not write;
+//    the installation's owner may not write; so does a configuration file
+//    in the archive too short to hold a record;
+//  - an entry naming the configuration file (Cfg\cfg.tef, in any case) is
+//    not written as a product file: it is what the finished record is made
+//    of, its record with the changes of a finished update and its bytes
+//    beyond the record as delivered. Entries naming the alias file or a
+//    reference copy are product files like any other (the finished copies
+//    replace the reference copies at the end);
 //  - every file is published (platform/publish.h): written under a staging
 //    name in its own folder, synced, renamed over the target. A link at a
 //    target's name is replaced, never written through. A new file gets
@@ -54,17 +60,20 @@ namespace tef {
 // folder base (relative to the tree: "" or the set's prefix without its
 // closing "\"), through queue; the files are published when the queue says
 // so. The folders must exist. rec is the record buffer used throughout.
-// The view hears of each file (FileWritten).
+// The view hears of each file (FileWritten). With record_apart, entries
+// naming the configuration file are passed over.
 void ExtractFileSet(WFile& archive, WRec& rec, int n, platform::HeldTree& tree,
-                    const std::string& base, platform::PublishQueue& queue, UpdateView& view);
+                    const std::string& base, platform::PublishQueue& queue, UpdateView& view,
+                    bool record_apart);
 // As above, every file published and its folder synced on return.
 void ExtractFileSet(WFile& archive, WRec& rec, int n, platform::HeldTree& tree,
                     const std::string& base);
 
 // The whole update of folders from archive: the configuration record read
 // and marked, the sets of the selector written (1 or 2, then 3, 4 below
-// "Rus\", 5 below "ukr\"), the record rewritten for edition 2.9.2 and
-// copied into both reference folders. The view hears of each step
+// "Rus\", 5 below "ukr\"), the record (the archive's configuration file
+// when it carries one) rewritten for edition 2.9.2 and copied into both
+// reference folders. The view hears of each step
 // (FilesPlanned, FileWritten, RecordPublished).
 void ApplyUpdate(WFile& archive, const InstallFolders& folders, UpdateView& view);
 // As above, from the archive file named by a program path.

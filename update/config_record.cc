@@ -1,5 +1,6 @@
 #include "update/config_record.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "messages/lang.h"
@@ -8,15 +9,22 @@
 namespace tef {
 
 bool ReadCfg(SFile& file) {
-  std::memset(Cfg, 0, kCfgLen);
+  char record[kCfgLen];
   int total = 0;
   while (total < kCfgLen) {
-    const int got = file.SRead(Cfg + total, kCfgLen - total);
+    const int got = file.SRead(record + total, kCfgLen - total);
     if (got == 0) break;
     total += got;
   }
+  return TakeCfg(std::string_view(record, static_cast<std::size_t>(total)));
+}
+
+bool TakeCfg(std::string_view record) {
+  const std::size_t taken = std::min(record.size(), std::size_t{kCfgLen});
+  std::memcpy(Cfg, record.data(), taken);
+  std::memset(Cfg + taken, 0, kCfgLen - taken);
   SetLanguageSelector(static_cast<std::uint8_t>(Cfg[kCfgLanguage]));
-  return total == kCfgLen;
+  return taken == kCfgLen;
 }
 
 void WriteCfg(SFile& file) {

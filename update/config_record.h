@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "recfile/sfile.h"
 
@@ -44,6 +45,8 @@ inline char Cfg[kCfgLen] = {};
 // messages becomes byte kCfgLanguage of what was read: the record read
 // last chooses the message titles.
 bool ReadCfg(SFile& file);
+// As ReadCfg, from the first kCfgLen bytes of record.
+bool TakeCfg(std::string_view record);
 // Writes Cfg at the start of file, leaving bytes beyond kCfgLen as they are.
 void WriteCfg(SFile& file);
 

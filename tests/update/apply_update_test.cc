@@ -178,21 +178,58 @@ TEST_F(ApplyUpdateTest, RefusedNamesStopTheUpdateBeforeAnythingIsWritten) {
   }
 }
 
-TEST_F(ApplyUpdateTest, EntriesNamingTheRecordsOwnFilesAreRefusedBeforeAnythingIsWritten) {
-  const ArchiveEntry refused[] = {
-      {3, "Cfg", "cfg.tef", "evil"},          {3, "CFG", "Alias.TEF", "evil"},
-      {4, "Etalon", "cfg.tef", "evil"},       {5, "ETALON", "CFG.tef  ", "evil"},
-  };
-  for (const ArchiveEntry& entry : refused) {
-    SCOPED_TRACE(entry.folder + "\\" + entry.name);
+// An archive may carry the configuration folder's files and the reference
+// copies. The result is what writing every set in order and then rewriting
+// and copying the configuration file give; only the installation's own
+// record stays as found, then marked, until the finished one is published.
+TEST_F(ApplyUpdateTest, ConfigurationFilesInTheArchiveGiveWhatTheStepsInOrderGive) {
+  MakeInstallation("5-2.9.0", 0);
+  // Longer than two pieces, so the finished record is read across them.
+  std::string delivered_tail(25000, '\0');
+  for (std::size_t i = 0; i < delivered_tail.size(); ++i) delivered_tail[i] = char(i * 31 + 7);
+  // Selector 7 in the delivered record: the sets are chosen by the
+  // installation's own (0), read before anything is written.
+  const std::string delivered = CfgFile("5-2.9.1", 7) + delivered_tail;
+  const std::string archive = Archive({
+      {1, "EXE", "tef.exe", "program one"},
+      // Not the last entry naming the file: the one of set 3 wins.
+      {1, "CFG", "CFG.TEF", "short, and written over"},
+      {2, "EXE", "tef.exe", "program two"},
+      {3, "Cfg", "cfg.tef", delivered},
+      {3, "CFG", "Alias.TEF", "STD\x01"
+                              "C:\\elsewhere\\\r\n"},
+      {3, "Cfg", "forms.tef", "forms"},
+      {4, "Etalon", "cfg.tef", "archive's Russian copy"},
+      {5, "ETALON", "CFG.tef  ", "archive's Ukrainian copy"},
+  });
+  ApplyUpdate(archive, Check("C:\\inst"));
+
+  Tree expected = initial_;
+  expected["EXE/tef.exe"] = "program one";
+  expected["Cfg/alias.tef"] = "STD\x01"
+                              "C:\\elsewhere\\\r\n";
+  expected["Cfg/forms.tef"] = "forms";
+  const std::string finished = UpdatedCfgFile("5-2.9.1", 7) + delivered_tail;
+  // The finished copy replaces the archive's one, keeping its spelling.
+  for (const char* record : {"Cfg/cfg.tef", "Rus/Etalon/cfg.tef", "Ukr/Etalon/CFG.tef"}) {
+    expected[record] = finished;
+  }
+  EXPECT_EQ(Installation(), expected);
+}
+
+TEST_F(ApplyUpdateTest, AConfigurationFileTooShortForTheRecordIsRefusedBeforeAnythingIsWritten) {
+  for (const std::size_t length : {std::size_t{0}, std::size_t{100}, std::size_t{2643}}) {
+    SCOPED_TRACE(length);
     fs::remove_all(dir_.host("c"));
     fs::create_directories(dir_.host("c"));
     MakeInstallation("5-2.9.0", 0);
-    const std::string archive = Archive({{1, "EXE", "tef.exe", "new"}, entry});
+    const std::string archive = Archive({{1, "EXE", "tef.exe", "new"},
+                                         {3, "Cfg", "CFG.tef", CfgFile("5-2.9.1", 0).substr(0, length)}});
     std::optional<ZError> error;
-    ASSERT_TRUE(Raises<ZError>([&] { ApplyUpdate(archive, Check("C:\\inst")); }, kAnyNumber,
+    ASSERT_TRUE(Raises<ZError>([&] { ApplyUpdate(archive, Check("C:\\inst")); }, 0,
                                std::nullopt, &error));
-    EXPECT_NE(error->Text().find("недопустимое имя"_w), std::string::npos) << error->Text();
+    EXPECT_NE(error->Text().find("короче записи конфигурации"_w), std::string::npos)
+        << error->Text();
     EXPECT_EQ(Installation(), initial_);
   }
 }
@@ -215,6 +252,11 @@ TEST_F(ApplyUpdateTest, PathsNearTheLimitsUpdateWholeOrAreRefusedUntouched) {
   // Cyrillic takes two bytes a character on the host, whose names hold 255.
   cases.push_back({7, std::string(127, '\xE6'), true});
   cases.push_back({7, std::string(128, '\xE6'), false});
+  // The staging mark takes the place of the first letter: after a two-byte
+  // one the staging name is exactly 255 bytes; after a one-byte one it is a
+  // byte longer than the name that fits.
+  cases.push_back({7, std::string(127, '\xE6') + "n", true});
+  cases.push_back({7, "n" + std::string(127, '\xE6'), false});
   for (const Case& c : cases) {
     SCOPED_TRACE("folder of " + std::to_string(c.folder_length) + ", name of " +
                  std::to_string(c.name.size()));

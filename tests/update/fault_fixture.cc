@@ -179,17 +179,24 @@ std::string FaultFixture::Prepare(const std::vector<ArchiveEntry>& entries) {
   MakeInstallation("5-2.9.0", 0);
   const std::string package = CraftedPackage(entries);
   expected_ = ExpectedAfter(entries);
+  archived_ = ArchivedFiles(entries);
   outside_ = Outside();
   return package;
 }
 
-Tree FaultFixture::ExpectedAfter(const std::vector<ArchiveEntry>& entries) const {
-  Tree tree = initial_;
+Tree FaultFixture::ArchivedFiles(const std::vector<ArchiveEntry>& entries) {
+  Tree tree;
   for (const ArchiveEntry& entry : entries) {
     if (entry.set == 2) continue;  // selector 0 takes set 1
     const std::string prefix = entry.set == 4 ? "Rus/" : entry.set == 5 ? "Ukr/" : "";
-    tree[prefix + entry.folder + "/" + entry.name] = entry.content;
+    tree[prefix + Cp1251ToUtf8(entry.folder + "/" + entry.name)] = entry.content;
   }
+  return tree;
+}
+
+Tree FaultFixture::ExpectedAfter(const std::vector<ArchiveEntry>& entries) const {
+  Tree tree = initial_;
+  for (const auto& [path, bytes] : ArchivedFiles(entries)) tree[path] = bytes;
   const std::string cfg = UpdatedCfgFile("5-2.9.0", 0);
   tree["Cfg/cfg.tef"] = cfg;
   tree["Rus/Etalon/cfg.tef"] = cfg;
@@ -277,7 +284,12 @@ void FaultFixture::ExpectNothingLost(bool after_kill) const {
     }
     const bool old_whole = initial_.count(path) != 0 && initial_.at(path) == bytes;
     const bool new_whole = expected_.count(path) != 0 && expected_.at(path) == bytes;
-    EXPECT_TRUE(old_whole || new_whole) << path << " is neither the old nor the new file";
+    // A reference copy the archive carries is written, then replaced by the
+    // finished one.
+    const bool as_archived = path.find("Etalon/") != std::string::npos &&
+                             archived_.count(path) != 0 && archived_.at(path) == bytes;
+    EXPECT_TRUE(old_whole || new_whole || as_archived)
+        << path << " is neither the old nor the new file";
   }
   for (const auto& [path, bytes] : initial_) EXPECT_TRUE(now.count(path) != 0) << path << " lost";
   // The record says "updated" only when everything else is.

@@ -67,8 +67,10 @@ class FaultFixture : public InstallationFixture {
 
   // A fresh installation C:\inst (edition 2.9.0, selector 0), no scratch
   // folder, and a package carrying entries; returns the package's host path
-  // and sets expected_ and outside_.
+  // and sets expected_, archived_ and outside_.
   std::string Prepare(const std::vector<ArchiveEntry>& entries);
+  // The files the sets of selector 0 write, as the archive carries them.
+  static Tree ArchivedFiles(const std::vector<ArchiveEntry>& entries);
   // The installation after a complete update with entries.
   Tree ExpectedAfter(const std::vector<ArchiveEntry>& entries) const;
   // Back to the installation before any update, no scratch folder.
@@ -78,8 +80,9 @@ class FaultFixture : public InstallationFixture {
   Outcome RunChild(const std::string& package, const Fault& fault);
   Outcome RunChild(const std::string& package);
 
-  // Every product file is either as before or wholly new; the configuration
-  // file is as before, marked as under way, or updated; every file of the
+  // Every product file is either as before, wholly new, or (a reference copy
+  // the archive carries) as the archive carries it; the configuration file
+  // is as before, marked as under way, or updated; every file of the
   // folder before is still there; no file or folder outside the
   // installation and the scratch folder changed since SetUp (or the last
   // ResetInstallation). Left-over staging files are allowed only after a
@@ -94,6 +97,7 @@ class FaultFixture : public InstallationFixture {
   static std::string Marked(const std::string& cfg);
 
   Tree expected_;
+  Tree archived_;
   Tree outside_;
 };
 

@@ -37,8 +37,34 @@ class PowerCutTest : public FaultFixture {
   }
 };
 
-TEST_F(PowerCutTest, EveryCutLeavesAStateTheNextRunFinishesExactly) {
-  const std::string package = Prepare(UsualEntries());
+// The usual archive, and one that also delivers the configuration folder's
+// files and a reference copy: the installation's own record must still go
+// only from as found to marked to finished.
+class PowerCutArchiveTest : public PowerCutTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  std::string PrepareArchive() {
+    std::vector<ArchiveEntry> entries = UsualEntries();
+    if (!GetParam()) return Prepare(entries);
+    const std::string tail = " and the delivered tail";
+    entries.push_back({3, "Cfg", "cfg.tef", CfgFile("5-2.9.1", 0) + tail});
+    entries.push_back({3, "Cfg", "alias.tef",
+                       "STD\x01" "C:\\inst\\\r\n" "DOC\x01" "C:\\inst\\Doc\\\r\n"});
+    entries.push_back({4, "Etalon", "cfg.tef", "archive's reference copy"});
+    const std::string package = Prepare(entries);
+    for (const char* record : {"Cfg/cfg.tef", "Rus/Etalon/cfg.tef", "Ukr/Etalon/cfg.tef"}) {
+      expected_[record] = UpdatedCfgFile("5-2.9.1", 0) + tail;
+    }
+    return package;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Archives, PowerCutArchiveTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "DeliveringTheConfiguration" : "Usual";
+                         });
+
+TEST_P(PowerCutArchiveTest, EveryCutLeavesAStateTheNextRunFinishesExactly) {
+  const std::string package = PrepareArchive();
   FaultFileSystem file_system;
   {
     Fault fault;

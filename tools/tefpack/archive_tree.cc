@@ -74,9 +74,6 @@ ArchiveTree ReadTree(const std::string& tree) {
         }
         TreeFile file{file_entry.path().string(), folder, CheckedName(file_entry.path()),
                       file_entry.file_size()};
-        if (IsUpdateOwnFile(FileSetPrefix(static_cast<int>(n)) + folder + "\\" + file.name)) {
-          Refuse(file_entry.path(), "the updater writes this file itself");
-        }
         if (IsEofMark(file_entry.path(), file.size)) {
           Refuse(file_entry.path(), "a file holding only \"@\" reads as an end of file");
         }

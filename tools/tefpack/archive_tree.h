@@ -33,8 +33,7 @@ std::string RefusedName(const std::string& utf8_name, std::string* cp1251_name);
 // taken in name order. Raises std::runtime_error naming the entry for
 // anything the archive cannot carry: an entry of TREE other than set1..set5,
 // a file directly in a set folder, a folder or other non-file inside a
-// folder, a name RefusedName refuses, a file the updater writes itself
-// (IsUpdateOwnFile), a file holding only "@".
+// folder, a name RefusedName refuses, a file holding only "@".
 ArchiveTree ReadTree(const std::string& tree);
 
 }  // namespace tef::tefpack
