@@ -8,6 +8,8 @@ namespace tef {
 
 // Message number 0: no lookup, the values alone form the message.
 inline constexpr int kNoLookupMessage = 0;
+// The number of a missing file's error: its value text is the file's name.
+inline constexpr int kMissingFileMessage = 1;
 // The number of system errors.
 inline constexpr int kSystemErrorMessage = 99;
 // The silent error: the error outputs show nothing for it.

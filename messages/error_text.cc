@@ -1,12 +1,15 @@
 #include "messages/error_text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "messages/catalogue.h"
 #include "messages/creat_msg.h"
 #include "messages/errors.h"
+#include "messages/out.h"
 #include "platform/cp1251.h"
+#include "platform/error.h"
 
 namespace tef {
 
@@ -34,12 +37,29 @@ std::string OneLineText(std::string text) {
   return text;
 }
 
+std::string WithoutSystemCode(std::string text) {
+  constexpr std::size_t kOpenLength = sizeof kSystemCodeOpen - 1;
+  constexpr std::size_t kCodeLength = kOpenLength + kSystemCodeDigits + 1;
+  const std::size_t end = !text.empty() && text.back() == ')' ? text.size() - 1 : text.size();
+  if (end < kCodeLength) return text;
+  const std::size_t at = end - kCodeLength;
+  const auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  if (text.compare(at, kOpenLength, kSystemCodeOpen) != 0 || text[end - 1] != ']' ||
+      !std::all_of(text.begin() + at + kOpenLength, text.begin() + end - 1, hex)) {
+    return text;
+  }
+  text.erase(at, kCodeLength);
+  return text;
+}
+
 std::string ErrorLineText(const std::exception& error) {
-  // A system error's own text names the file and the system's reason; the
-  // catalogue has no text of its own for it to fill.
   const auto* z = dynamic_cast<const ZError*>(&error);
-  return OneLineText(z != nullptr && z->Number() == kSystemErrorMessage ? z->Text()
-                                                                          : ErrorReportText(error));
+  // A missing file's error carries the name alone; one line of a terminal
+  // or a log must also say what is wrong with it.
+  if (z != nullptr && z->Number() == kMissingFileMessage) {
+    return OneLineText(z->Text() + " (" + platform::SystemErrorText(ENOENT) + ")");
+  }
+  return OneLineText(WithoutSystemCode(ErrorReportText(error)));
 }
 
 }  // namespace tef

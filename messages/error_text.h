@@ -20,9 +20,17 @@ std::string ErrorReportText(const std::exception& error);
 // are dropped.
 std::string OneLineText(std::string text);
 
+// text without the code that ends a system error's text (OutSystemError:
+// "[Win=" and 8 hex digits "]", before a closing ")" when a name comes
+// first). The windows show the code; a terminal or a log has the system's
+// reason alone. Any other text is returned as it is, a name that happens to
+// hold such a code among it.
+std::string WithoutSystemCode(std::string text);
+
 // The same text for one line of a terminal or a log: "#" breaks become
-// blanks, and blanks around the text are dropped. A system error (number
-// 99) gives its own text: the name, the system's reason and its code.
+// blanks, and blanks around the text are dropped; a system error's text
+// (number 99: the name and the system's reason) WithoutSystemCode, and a
+// missing file's (number 1) its name and the system's reason for it.
 std::string ErrorLineText(const std::exception& error);
 
 }  // namespace tef

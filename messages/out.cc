@@ -95,7 +95,8 @@ void SetError(const std::string& text, int number) { throw ZError(text, number);
 void OutSystemError(const std::string& text) {
   const int code = platform::LastError();
   char win[32];
-  std::snprintf(win, sizeof(win), "[Win=%08X]", static_cast<unsigned>(code));
+  std::snprintf(win, sizeof(win), "%s%0*X]", kSystemCodeOpen, kSystemCodeDigits,
+                static_cast<unsigned>(code));
   const std::string described = platform::SystemErrorText(code) + win;
   throw ZError(text.empty() ? described : text + "#(" + described + ")", kSystemErrorMessage);
 }

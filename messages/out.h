@@ -41,9 +41,14 @@ int MRestNo(const std::string& text);
 // Raises ZError(text, number).
 [[noreturn]] void SetError(const std::string& text, int number);
 
+// The code OutSystemError puts after the system's reason: kSystemCodeOpen,
+// the code in kSystemCodeDigits upper-case hex digits, then "]".
+inline constexpr char kSystemCodeOpen[] = "[Win=";
+inline constexpr int kSystemCodeDigits = 8;
+
 // Raises ZError with number 99 describing the last system error (even 0):
-// its system text, then "[Win=" the code in 8 upper-case hex digits "]";
-// after a non-empty text the two are joined as text "#(" ... ")".
+// its system text, then the code (kSystemCodeOpen ... "]"); after a
+// non-empty text the two are joined as text "#(" ... ")".
 [[noreturn]] void OutSystemError(const std::string& text);
 
 // Shows an error with number 99: the text, followed by "#(" the system text

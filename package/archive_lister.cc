@@ -10,8 +10,7 @@
 
 namespace tef {
 
-void ListArchive(const std::string& archive_name, std::ostream& out) {
-  WFile archive(archive_name, /*read_only=*/true);
+void ListArchive(WFile& archive, std::ostream& out) {
   out << "archive: " << archive.GTotalLen() << " bytes, " << archive.GCountFile()
       << " logical files\n";
   WRec rec;

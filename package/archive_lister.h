@@ -6,13 +6,14 @@
 #define TEF_PACKAGE_ARCHIVE_LISTER_H_
 
 #include <ostream>
-#include <string>
+
+#include "recfile/wfile.h"
 
 namespace tef {
 
-// archive: a program path. Errors of the record file and the reader's
-// refusals are raised (ZError) after the lines listed so far.
-void ListArchive(const std::string& archive, std::ostream& out);
+// Errors of the record file and the reader's refusals are raised (ZError)
+// after the lines listed so far.
+void ListArchive(WFile& archive, std::ostream& out);
 
 }  // namespace tef
 

@@ -1,20 +1,18 @@
 #include "package/package_report.h"
 
 #include <iostream>
-#include <stdexcept>
+#include <utility>
 
-#include "base/folder_utils.h"
 #include "codec/lzma_alone.h"
 #include "messages/error_text.h"
 #include "messages/errors.h"
+#include "messages/out.h"
 #include "package/archive_lister.h"
 #include "package/check_package.h"
 #include "package/host_file.h"
 #include "platform/cp1251.h"
-#include "platform/error.h"
-#include "platform/folder_lock.h"
-#include "platform/path.h"
-#include "platform/volumes.h"
+#include "platform/file.h"
+#include "recfile/wfile.h"
 
 namespace tef {
 namespace {
@@ -30,30 +28,6 @@ const char* VerdictText(PackageVerdict verdict) {
   }
   return "";
 }
-
-// A private folder of its own below the temporary folder ($TMPDIR, else
-// /tmp) for the decoded archive; removed with what it holds when done.
-class WorkFolder {
- public:
-  WorkFolder() {
-    host_ = platform::ProcessTempPath("tefpack");
-    if (!platform::TypedPathToProgram(host_, &path_) || !platform::CreatePrivateFolder(path_)) {
-      throw std::runtime_error(host_ + ": cannot create the work folder (" +
-                               Cp1251ToUtf8(platform::SystemErrorText(platform::LastError())) +
-                               ")");
-    }
-  }
-  ~WorkFolder() { DeleteFolder(path_); }
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-
-  const std::string& Path() const { return path_; }  // a program path
-  const std::string& HostPath() const { return host_; }
-
- private:
-  std::string host_;
-  std::string path_;
-};
 
 }  // namespace
 
@@ -72,17 +46,23 @@ bool ReportPackageCheck(const std::string& host_path, const std::string& shown,
 void ListPackage(const std::string& host_path, const std::string& shown, std::ostream& out) {
   HostFile in(host_path, HostFile::Mode::kRead);
   PackageCheck check;
-  if (CheckPackage(in, &check)) {
-    throw std::runtime_error(shown + ": " + VerdictText(check.verdict));
-  }
+  if (CheckPackage(in, &check)) throw PackageRefused(shown + ": " + VerdictText(check.verdict));
   in.Seek(check.trailer.payload_offset, 0);
-  const WorkFolder work;
+  // The archive is decoded into a file without a name: nothing is left of
+  // it however the listing ends, and no drive of the table need hold it.
+  std::string folder;
+  platform::OsFile decoded = platform::OsFile::CreateUnnamed(&folder);
+  std::string folder_name;
+  Utf8ToCp1251(folder, &folder_name);
+  if (!decoded.valid()) OutSystemError(folder_name);
   {
-    HostFile archive(work.HostPath() + "/archive", HostFile::Mode::kCreateNew);
-    DecodeAlone(in, archive, nullptr);
-    archive.Close();
+    HostFile sink(platform::OsFile::Duplicate(decoded.fd()), folder_name);
+    DecodeAlone(in, sink, nullptr);
   }
-  ListArchive(work.Path() + "\\archive", out);
+  std::string archive_name;
+  Utf8ToCp1251(shown, &archive_name);
+  WFile archive(archive_name, std::move(decoded));
+  ListArchive(archive, out);
 }
 
 int RunCommand(const std::string& program, const std::function<int()>& body) {

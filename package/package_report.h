@@ -1,11 +1,13 @@
 // What a package says of itself: its self-check with the trailer, and the
 // files it carries. tefpack's verify and list print these, and so does the
-// package itself when asked on its command line, so the two always agree.
+// package itself when asked on its command line, so the two always agree
+// (but for the words of a refusal, each program's own).
 #ifndef TEF_PACKAGE_PACKAGE_REPORT_H_
 #define TEF_PACKAGE_PACKAGE_REPORT_H_
 
 #include <functional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 namespace tef {
@@ -16,12 +18,20 @@ namespace tef {
 bool ReportPackageCheck(const std::string& host_path, const std::string& shown,
                         std::ostream& out);
 
+// What ListPackage raises for a package that does not check: what() names
+// the package and the verdict, in the vendor tool's words.
+class PackageRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Lists the files of the package at host_path (ListArchive), after its
-// self-check. The payload is decoded into a private work folder below the
-// temporary folder, removed afterwards, and read back the way the update
-// reads it. A package that does not check raises std::runtime_error naming
-// shown and the verdict; errors of the codec, the record file and the
-// reader's refusals raise ZError.
+// self-check. The payload is decoded into a file without a name
+// (platform::OsFile::CreateUnnamed), so the listing needs no drive and
+// leaves nothing behind, and read back the way the update reads it. A
+// package that does not check raises PackageRefused; errors of the
+// temporary file, the codec, the record file and the reader's refusals
+// raise ZError (the archive's named as the package, shown).
 void ListPackage(const std::string& host_path, const std::string& shown, std::ostream& out);
 
 // Runs a command of a tool and returns its exit code: body's own, or 1

@@ -5,13 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/path.h"
 #include "platform/trusted_folder.h"
+#include "platform/volumes.h"
 
 namespace tef::platform {
 namespace {
@@ -108,6 +112,29 @@ Descriptor OpenAppendIn(int folder, const char* name) {
   return Descriptor();
 }
 
+// Tries for a name of its own before giving up: each name taken already
+// is someone else's file.
+constexpr int kNamedAttempts = 16;
+
+// A file without a name in the folder open at folder (OsFile::CreateUnnamed).
+Descriptor UnnamedIn(int folder) {
+  FileSystem& file_system = CurrentFileSystem();
+  Descriptor file(file_system.CreateUnnamed(folder, 0600));
+  // EOPNOTSUPP: the file system has no files without a name; EISDIR: the
+  // kernel predates them and took the folder for the file.
+  if (file.valid() || (errno != EOPNOTSUPP && errno != EISDIR)) return file;
+  static std::atomic<unsigned> serial{0};
+  for (int attempt = 0; attempt < kNamedAttempts; ++attempt) {
+    const std::string name =
+        ".tef-unnamed-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+    Descriptor named(file_system.CreateNew(folder, name, 0600));
+    if (!named.valid() && errno == EEXIST) continue;
+    if (named.valid() && !file_system.Remove(folder, name)) return Descriptor();
+    return named;
+  }
+  return Descriptor();
+}
+
 }  // namespace
 
 OsFile OsFile::Open(std::string_view program_path, Access access, Creation creation) {
@@ -164,6 +191,26 @@ OsFile OsFile::CreateAt(int folder, const std::string& host_name, mode_t permiss
 }
 
 OsFile OsFile::Duplicate(int fd) { return OsFile(fcntl(fd, F_DUPFD_CLOEXEC, 0)); }
+
+OsFile OsFile::CreateUnnamed(std::string* folder) {
+  const std::string preferred = TempFolder();
+  std::vector<std::string> candidates = {preferred};
+  if (preferred != kSystemTempFolder) candidates.emplace_back(kSystemTempFolder);
+  int reason = 0;
+  for (const std::string& candidate : candidates) {
+    const Descriptor in(CurrentFileSystem().OpenFolder(candidate));
+    Descriptor file = in.valid() ? UnnamedIn(in.get()) : Descriptor();
+    if (file.valid()) {
+      *folder = candidate;
+      return OsFile(file.release());
+    }
+    if (candidate == preferred) reason = errno;
+  }
+  // The folder asked for, and why it failed, tell more than the fallback's.
+  *folder = preferred;
+  errno = reason;
+  return OsFile();
+}
 
 std::int64_t OsFile::Read(void* buffer, std::size_t count) {
   if (buffer == nullptr && count != 0) {

@@ -67,6 +67,16 @@ class OsFile {
   // A descriptor of its own for the file open as fd (which stays open and
   // shares the position), so that two owners each close what they hold.
   static OsFile Duplicate(int fd);
+  // A file without a name, read and write, owner-only, for data needed only
+  // while it is open: nothing is left of it when it closes, however the
+  // process ends. It lies in the temporary folder (TempFolder), or in
+  // kSystemTempFolder when that one cannot hold it (missing, not writable).
+  // Where a file system has no files without a name, a new file is created
+  // under a name of its own (never an existing entry, never through a
+  // link) and the name removed at once. *folder receives the host path of
+  // the folder the file lies in; on failure, TempFolder() with its reason
+  // as the last error.
+  static OsFile CreateUnnamed(std::string* folder);
 
   bool valid() const { return fd_.valid(); }
   int fd() const { return fd_.get(); }

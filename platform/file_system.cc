@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -31,6 +32,10 @@ int FileSystem::OpenFolder(const std::string& host_folder) {
 int FileSystem::CreateNew(int folder, const std::string& name, mode_t permissions) {
   return ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                   permissions);
+}
+
+int FileSystem::CreateUnnamed(int folder, mode_t permissions) {
+  return ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, permissions);
 }
 
 bool FileSystem::Write(int fd, const void* bytes, std::size_t count) {
@@ -74,6 +79,8 @@ bool FileSystem::Rename(int folder, const std::string& from, const std::string& 
 bool FileSystem::Remove(int folder, const std::string& name) {
   return ::unlinkat(folder, name.c_str(), 0) == 0;
 }
+
+bool FileSystem::TryLock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
 FileSystem& CurrentFileSystem() {
   FileSystem* file_system = installed.load();

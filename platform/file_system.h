@@ -1,7 +1,8 @@
 // The system calls with which files are created, made durable and
-// published, behind one interface: the default makes them directly, and a
-// test installs its own to record what has reached the disk, to fail a
-// sync or a close, or to cut the power at a chosen call.
+// published, and folders locked, behind one interface: the default makes
+// them directly, and a test installs its own to record what has reached the
+// disk, to fail a sync or a close, to cut the power at a chosen call, or to
+// change names between two calls.
 //
 // Descriptors are plain POSIX descriptors; folders are opened once and the
 // calls that name an entry are made relative to them, so a folder renamed
@@ -28,6 +29,10 @@ class FileSystem {
   // Creates name in folder, read and write, with O_CREAT|O_EXCL|O_NOFOLLOW:
   // never an existing entry, never through a link (EEXIST for both).
   virtual int CreateNew(int folder, const std::string& name, mode_t permissions);
+  // Creates a file without a name in folder, read and write (O_TMPFILE):
+  // it is gone when its last descriptor closes. EOPNOTSUPP where folder's
+  // file system has no such files.
+  virtual int CreateUnnamed(int folder, mode_t permissions);
   // Writes all count bytes (a write that makes no progress is ENOSPC).
   virtual bool Write(int fd, const void* bytes, std::size_t count);
   // Asks the kernel to start writing the file's dirty pages now, so that a
@@ -44,6 +49,9 @@ class FileSystem {
   virtual bool Rename(int folder, const std::string& from, const std::string& to, bool replace);
   // Removes the entry name (a link itself, never what it leads to).
   virtual bool Remove(int folder, const std::string& name);
+  // flock(LOCK_EX) of the open description without waiting (EWOULDBLOCK
+  // while another holds it).
+  virtual bool TryLock(int fd);
 };
 
 // The file system in use: the default one unless a test installed another.

@@ -1,7 +1,6 @@
 #include "platform/folder_lock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/file_system.h"
 #include "platform/path.h"
 
 namespace tef::platform {
@@ -64,7 +64,7 @@ FolderLock::Result FolderLock::Take(std::string_view program_path, FolderLock* l
   // Judged on what was opened: the name may lead elsewhere by now.
   if (fstat(fd, &st) != 0) return Result::kFailed;
   if (!Private(st)) return Result::kNotPrivate;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (!CurrentFileSystem().TryLock(fd)) {
     return errno == EWOULDBLOCK ? Result::kBusy : Result::kFailed;
   }
   // A folder removed (or replaced) between the open and the lock is locked

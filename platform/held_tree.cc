@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <utility>
 
 #include "platform/cp1251.h"
+#include "platform/file_system.h"
 #include "platform/names.h"
 
 namespace tef::platform {
@@ -43,7 +43,7 @@ bool HeldTree::Lock() {
     errno = EBADF;
     return false;
   }
-  return flock(root->second->folder.descriptor(), LOCK_EX | LOCK_NB) == 0;
+  return CurrentFileSystem().TryLock(root->second->folder.descriptor());
 }
 
 void HeldTree::Split(std::string_view relative, std::string_view* folder, std::string_view* name) {

@@ -132,11 +132,7 @@ std::atomic<Volumes*> installed{nullptr};
 
 std::string TempFolder() {
   const char* tmp = std::getenv("TMPDIR");
-  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
-}
-
-std::string ProcessTempPath(const std::string& prefix) {
-  return TempFolder() + "/" + prefix + "-" + std::to_string(getpid());
+  return tmp != nullptr && *tmp != '\0' ? tmp : kSystemTempFolder;
 }
 
 Volumes& CurrentVolumes() {

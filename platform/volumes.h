@@ -48,11 +48,9 @@ class Volumes {
   virtual std::string ScratchRoot(char letter) = 0;
 };
 
-// The host's folder for temporary files: $TMPDIR, else /tmp.
+inline constexpr char kSystemTempFolder[] = "/tmp";
+// The host's folder for temporary files: $TMPDIR, else kSystemTempFolder.
 std::string TempFolder();
-// The host path of a work folder of this process's own below TempFolder:
-// prefix, "-" and the process id.
-std::string ProcessTempPath(const std::string& prefix);
 
 // The volumes in use: the default implementation unless a test installed
 // another.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "messages/creat_msg.h"
 #include "platform/file.h"
 
 namespace tef {
@@ -27,7 +28,7 @@ enum class ZFileMode : std::uint8_t {
 };
 
 // Message numbers of the error objects SFile raises (ZError::Number()).
-inline constexpr int kSFileMissing = 1;       // modes 1 and 4: the file does not exist
+inline constexpr int kSFileMissing = kMissingFileMessage;      // modes 1 and 4: the file does not exist
 inline constexpr int kSFileReadDenied = 17;   // SRead in a write-only mode (2, 3)
 inline constexpr int kSFileWriteDenied = 18;  // SWrite in the read-only mode 1
 inline constexpr int kSFileRefused = 999;     // mode 2: the user kept the existing file

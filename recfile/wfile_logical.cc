@@ -49,6 +49,8 @@ void WFile::WCreat_file(std::uint32_t n) {
   CheckLogNumber(n);
   if (in_build_ != EmptyAdr) {
     const std::uint32_t m = in_build_;
+    // Records WPut still gathers belong to the file being closed, not the next one.
+    WCommit();
     CloseBuild(m);
     if (close_check_) errors::NotClosed(name_, m);
   }

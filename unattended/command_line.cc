@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "platform/cp1251.h"
 #include "unattended/exit_codes.h"
@@ -30,12 +31,51 @@ constexpr char kFooter[] =
     "  5  не хватает места на диске (сообщение 610)\n"
     "  6  установка не найдена (сообщение 607) или найдено несколько, а --folder не указан\n"
     "  7  выполняется другое обновление\n"
-    "  8  обновление остановлено ошибкой файла; повторный запуск завершит его";
+    "  8  обновление остановлено ошибкой файла; повторный запуск завершит его\n"
+    "     (если имя временной папки занято чужим файлом или папкой — после того, как оно освобождено)";
 
 int Refuse(const std::string& why) {
   std::cerr << kPackageName << ": неверная командная строка: " << why << "\nПодробнее: "
             << kPackageName << " --help\n";
   return kExitBadCommandLine;
+}
+
+// The option of app that CLI11's own (English) text of an error names: the
+// one whose name it holds as a word. Null when it names none.
+const CLI::Option* NamedOption(const CLI::App& app, const std::string& text) {
+  for (const CLI::Option* option : app.get_options()) {
+    const std::string name = option->get_name();
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+      const std::size_t end = at + name.size();
+      if ((at == 0 || text[at - 1] == ' ') &&
+          (end == text.size() || text[end] == ' ' || text[end] == ':')) {
+        return option;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// Why CLI11 refused the command line, in the package's words, naming the
+// argument at fault.
+std::string ParseErrorReason(const CLI::ParseError& error, const CLI::App& app) {
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    const std::vector<std::string> extras = app.remaining();
+    std::string reason = extras.size() > 1 ? "лишние аргументы:" : "лишний аргумент:";
+    for (const std::string& extra : extras) reason += " " + extra;
+    return reason;
+  }
+  const CLI::Option* option = NamedOption(app, error.what());
+  if (option == nullptr) return "аргументы не разобраны";
+  const std::string name = option->get_name();
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+    return option->count() > 1 ? "ключ " + name + " указан больше одного раза"
+                               : "ключу " + name + " нужно значение";
+  }
+  if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
+    return "неверное значение ключа " + name;
+  }
+  return "ключ " + name + " задан неверно";
 }
 
 }  // namespace
@@ -73,7 +113,7 @@ int ParseCommandLine(int argc, char** argv, CommandLine* line) {
     std::cout << app.help();
     return 0;
   } catch (const CLI::ParseError& error) {
-    return Refuse(error.what());
+    return Refuse(ParseErrorReason(error, app));
   }
   const int actions = int{want_version} + int{want_verify} + int{want_list} + int{want_unattended};
   if (actions > 1) return Refuse("ключи --version, --verify, --list и --unattended не сочетаются");

@@ -32,7 +32,7 @@ void Console::Say(const std::string& text, bool error) {
 }
 
 void Console::ShowError(const std::exception& error) {
-  const std::string text = ErrorReportText(error);
+  const std::string text = WithoutSystemCode(ErrorReportText(error));
   if (!text.empty()) Say(ShownText(text), true);
 }
 

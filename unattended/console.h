@@ -28,7 +28,8 @@ class Console final : public UpdateView, public MessagePresenter {
   // verbosity, anything else not under --quiet.
   void Say(const std::string& text, bool error);
   // An error object, with the text the windows' error report shows
-  // (ErrorReportText); nothing for a silent one.
+  // (ErrorReportText) less a system error's code (WithoutSystemCode);
+  // nothing for a silent one.
   void ShowError(const std::exception& error);
 
   // Progress: the unpacking percent, then the files written of the total.

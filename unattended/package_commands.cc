@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "messages/errors.h"
 #include "package/package_report.h"
 #include "platform/path.h"
 #include "unattended/exit_codes.h"
@@ -32,7 +33,13 @@ int VerifyPackage(const std::string& package_path) {
 
 int ListPackageFiles(const std::string& package_path) {
   return RunCommand(kPackageName, [&] {
-    ListPackage(package_path, PackageName(package_path), std::cout);
+    try {
+      ListPackage(package_path, PackageName(package_path), std::cout);
+    } catch (const PackageRefused&) {
+      // The package's own message for a package that does not check, as
+      // the update shows it.
+      throw ZError("", kMsgBadChecksum);
+    }
     return 0;
   });
 }

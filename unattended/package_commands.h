@@ -21,7 +21,8 @@ int PrintVersion();
 int VerifyPackage(const std::string& package_path);
 
 // --list: the files the package carries, set by set, as tefpack list
-// prints them (ListPackage); 0, or 1 after the error.
+// prints them (ListPackage); 0, or 1 after the error. A package that does
+// not check is refused with message 605, as the update refuses it.
 int ListPackageFiles(const std::string& package_path);
 
 }  // namespace tef

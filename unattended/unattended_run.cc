@@ -1,7 +1,5 @@
 #include "unattended/unattended_run.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <iostream>
 #include <vector>
@@ -12,11 +10,11 @@
 #include "messages/out.h"
 #include "platform/cp1251.h"
 #include "platform/path.h"
+#include "platform/terminal.h"
 #include "recfile/buf_pool.h"
 #include "unattended/console.h"
 #include "unattended/exit_codes.h"
 #include "unattended/package_commands.h"
-#include "update/check_folder.h"
 #include "update/find_installations.h"
 #include "update/licence.h"
 #include "update/unpack_package.h"
@@ -27,7 +25,8 @@ namespace {
 
 Console::Verbosity VerbosityOf(const CommandLine& line) {
   if (line.quiet) return Console::Verbosity::kErrors;
-  return isatty(STDERR_FILENO) == 1 ? Console::Verbosity::kProgress : Console::Verbosity::kMessages;
+  return platform::StandardErrorIsTerminal() ? Console::Verbosity::kProgress
+                                             : Console::Verbosity::kMessages;
 }
 
 // A folder's program path in upper case without a closing "\", for
@@ -170,9 +169,9 @@ int RunUnattended(const CommandLine& line, const std::string& package_path) {
     try {
       code = Update(line, updater, console, log.get());
     } catch (const ZError& error) {
-      code = IsCodecError(error)                      ? kExitDamagedPackage
-             : error.Number() == kMsgNoInstallation ? kExitNotInstallation
-                                                     : kExitStopped;
+      // Code 3 is the folder check's answer, which Update returns; message
+      // 600 raised comes from the update itself: the record changed since.
+      code = IsCodecError(error) ? kExitDamagedPackage : kExitStopped;
       ShowError(error, console, log.get());
     } catch (const std::exception& error) {
       code = kExitStopped;

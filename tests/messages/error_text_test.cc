@@ -19,9 +19,14 @@ TEST(ErrorLineTextTest, OneLineWithoutTheWindowsMarkup) {
     std::exception_ptr error;
     std::string line;
   } cases[] = {
-      {"a system error gives its own text",
+      {"a system error gives its own text, without the code",
        std::make_exception_ptr(ZError("C:\\a.exe#(Нет файла[Win=00000002])"_w, 99)),
-       "C:\\a.exe (Нет файла[Win=00000002])"_w},
+       "C:\\a.exe (Нет файла)"_w},
+      {"a system error without a name",
+       std::make_exception_ptr(ZError("Нет файла[Win=0000001C]"_w, 99)), "Нет файла"_w},
+      {"a name holding a code keeps it",
+       std::make_exception_ptr(ZError("C:\\a[Win=00000002]#(Нет файла[Win=00000002])"_w, 99)),
+       "C:\\a[Win=00000002] (Нет файла)"_w},
       {"a catalogue message is composed, its breaks made blanks",
        std::make_exception_ptr(ZError("", 605)),
        "Неверна контрольная сумма файла Upg_291.   Возможны ошибки при чтении."_w},

@@ -8,10 +8,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "platform/cp1251.h"
+#include "platform/file_system.h"
 #include "tests/support/scoped_drives.h"
 #include "tests/support/temp_dir.h"
 
@@ -331,6 +334,69 @@ TEST_F(FileTest, Times) {
   EXPECT_EQ(read.write, times.write);
   EXPECT_FALSE(GetFileTimes("C:\\none", &read));
   EXPECT_EQ(errno, ENOENT);
+}
+
+// A file system whose files cannot go without a name: CreateUnnamed fails
+// with reason (0: the real call).
+class RefusedUnnamed : public FileSystem {
+ public:
+  explicit RefusedUnnamed(int reason) : reason_(reason) {}
+  int CreateUnnamed(int folder, mode_t permissions) override {
+    if (reason_ == 0) return FileSystem::CreateUnnamed(folder, permissions);
+    errno = reason_;
+    return -1;
+  }
+
+ private:
+  int reason_;
+};
+
+TEST(UnnamedFileTest, LeavesNoNameBehindWhereverItLies) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "tmp");
+  const char* const kept = std::getenv("TMPDIR");
+  const std::string previous = kept != nullptr ? kept : "";
+  const struct {
+    const char* why;
+    std::string tmpdir;
+    int refusal;         // of CreateUnnamed; 0: none
+    std::string folder;  // where the file lies; empty: it fails
+    int reason;          // why it fails
+  } cases[] = {
+      {"in the temporary folder", dir.host("tmp"), 0, dir.host("tmp"), 0},
+      {"under a name removed at once, where files need one", dir.host("tmp"), EOPNOTSUPP,
+       dir.host("tmp"), 0},
+      {"in /tmp when the temporary folder is missing", dir.host("missing"), 0, "/tmp", 0},
+      {"nowhere, for the temporary folder's reason", dir.host("missing"), EACCES, "", ENOENT},
+  };
+  for (const auto& c : cases) {
+    setenv("TMPDIR", c.tmpdir.c_str(), 1);
+    RefusedUnnamed file_system(c.refusal);
+    FileSystem* const replaced = SetFileSystem(&file_system);
+    std::string folder;
+    OsFile file = OsFile::CreateUnnamed(&folder);
+    const int reason = errno;
+    SetFileSystem(replaced);
+    if (c.folder.empty()) {
+      EXPECT_FALSE(file.valid()) << c.why;
+      EXPECT_EQ(folder, c.tmpdir) << c.why;
+      EXPECT_EQ(reason, c.reason) << c.why;
+      continue;
+    }
+    ASSERT_TRUE(file.valid()) << c.why << ": " << std::strerror(reason);
+    EXPECT_EQ(folder, c.folder) << c.why;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "tmp")) << c.why;
+    char read[4] = {};
+    EXPECT_TRUE(file.Write("data", 4)) << c.why;
+    EXPECT_EQ(file.Seek(0, 0), 0) << c.why;
+    EXPECT_EQ(file.ReadFully(read, 4), 4) << c.why;
+    EXPECT_EQ(std::string(read, 4), "data") << c.why;
+  }
+  if (kept != nullptr) {
+    setenv("TMPDIR", previous.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
 }
 
 }  // namespace

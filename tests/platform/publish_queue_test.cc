@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -111,6 +112,61 @@ TEST_F(PublishQueueTest, NewFilesGetTheirPermissionsWhateverTheUmaskAndReplacedO
   ASSERT_EQ(::stat(dir_.host("out/kept.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(dir_.ReadFile("out/kept.txt"), "replaced");
+}
+
+TEST_F(PublishQueueTest, NamesThatDifferOnlyInTheirFirstCharacterShareNoStagingFile) {
+  // Each pair is staged under one name, "×" followed by the rest.
+  const struct {
+    const char* first;
+    const char* second;
+  } pairs[] = {{"a.dll", "b.dll"}, {"жук.dll", "зук.dll"}};
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair.first);
+    PublishQueue queue;
+    EXPECT_TRUE(Publish(queue, pair.first, "first"));
+    EXPECT_TRUE(Publish(queue, pair.second, "second"));
+    EXPECT_TRUE(queue.Flush()) << queue.failed();
+    EXPECT_EQ(dir_.ReadFile(std::string("out/") + pair.first), "first");
+    EXPECT_EQ(dir_.ReadFile(std::string("out/") + pair.second), "second");
+  }
+}
+
+// Root acting as itself replaces files of another user: a file with no
+// other name keeps its owner and its permissions less the set-id bits; one
+// with a link elsewhere lends neither, and what it shared is left alone.
+TEST_F(PublishQueueTest, RootTakesOverOwnerAndModeOnlyFromAFileWithNoOtherName) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving files to another user needs root";
+  constexpr uid_t kNobody = 65534;
+  const auto give = [&](const std::string& relative, mode_t mode) {
+    dir_.WriteFile(relative, "old");
+    ASSERT_EQ(::chown(dir_.host(relative).c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(dir_.host(relative).c_str(), mode), 0);
+  };
+  give("out/sole.bin", 06755);
+  give("elsewhere/shared.bin", 0640);
+  fs::create_hard_link(dir_.host("elsewhere/shared.bin"), dir_.host("out/linked.bin"));
+  PublishQueue queue;
+  EXPECT_TRUE(Publish(queue, "sole.bin", "new"));
+  EXPECT_TRUE(Publish(queue, "linked.bin", "new"));
+  EXPECT_TRUE(queue.Flush()) << queue.failed();
+  const struct {
+    const char* relative;
+    const char* content;
+    uid_t owner;
+    mode_t mode;
+  } expected[] = {{"out/sole.bin", "new", kNobody, 0755},
+                  {"out/linked.bin", "new", 0, kNewFilePermissions},
+                  {"elsewhere/shared.bin", "old", kNobody, 0640}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.relative);
+    struct stat st;
+    ASSERT_EQ(::lstat(dir_.host(e.relative).c_str(), &st), 0);
+    EXPECT_EQ(dir_.ReadFile(e.relative), e.content);
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(st.st_uid, e.owner);
+    EXPECT_EQ(st.st_gid, e.owner);
+    EXPECT_EQ(st.st_mode & 07777, e.mode) << std::oct << st.st_mode;
+  }
 }
 
 }  // namespace

@@ -68,6 +68,30 @@ TEST_F(WFilePackTest, EveryKindRoundTripsThroughSeveralPhysicalRecords) {
   }
 }
 
+TEST_F(WFilePackTest, StartingAnotherBuildKeepsTheGatheredRecords) {
+  const std::vector<std::string> records = ManyRecords();
+  const struct {
+    const char* what;
+    void (*start)(WFile&);
+  } next_builds[] = {{"WCreat_file", [](WFile& file) { file.WCreat_file(2); }},
+                     {"WBCreatFile", [](WFile& file) { file.WBCreatFile(2, "|"); }}};
+  for (const auto& next : next_builds) {
+    {
+      WFile file(Name("a.rf"));
+      file.SCloseCheck(false);
+      file.WBCreatFile(1, nullptr, -1);
+      for (const std::string& record : records) file.WPut(record.data(), record.size());
+      next.start(file);
+      file.WBOpenFile(1, nullptr, -1);
+      EXPECT_EQ(GetAll(file), records) << next.what;
+      file.WClose_file(2);
+    }
+    WFile file(Name("a.rf"));
+    file.WBOpenFile(1, nullptr, -1);
+    EXPECT_EQ(GetAll(file), records) << next.what << ", reopened";
+  }
+}
+
 TEST_F(WFilePackTest, FixedLengthRecords) {
   {
     WFile file(Name("a.rf"));

@@ -10,8 +10,10 @@
 
 namespace tef::testing {
 
-// Runs tefpack with the arguments (already quoted); returns its exit code.
-// *output, when given, receives what it wrote to stdout and stderr.
+// Runs a shell command line; returns its exit code. *output, when given,
+// receives what it wrote to stdout and stderr.
+int RunShell(const std::string& command, std::string* output = nullptr);
+// Runs tefpack with the arguments (already quoted), as RunShell.
 int RunTefpack(const std::string& arguments, std::string* output = nullptr);
 
 // Writes the fixture tree below dir/tree (one file per set 1, 3, 4, 5; the

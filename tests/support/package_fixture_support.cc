@@ -12,9 +12,8 @@
 
 namespace tef::testing {
 
-int RunTefpack(const std::string& arguments, std::string* output) {
-  const std::string command = std::string("'") + TEFPACK_PATH + "' " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
+int RunShell(const std::string& command, std::string* output) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
   if (pipe == nullptr) return -1;
   std::string text;
   char buffer[4096];
@@ -24,6 +23,10 @@ int RunTefpack(const std::string& arguments, std::string* output) {
   const int status = pclose(pipe);
   if (output != nullptr) *output = std::move(text);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunTefpack(const std::string& arguments, std::string* output) {
+  return RunShell(std::string("'") + TEFPACK_PATH + "' " + arguments, output);
 }
 
 std::string WriteFixtureTree(const TempDir& dir, std::string* image) {

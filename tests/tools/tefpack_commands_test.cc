@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 
 #include "messages/error_text.h"
 #include "messages/errors.h"
 #include "package/update_archive.h"
 #include "platform/cp1251.h"
+#include "platform/error.h"
 #include "tests/support/installation_fixture.h"
 #include "tests/support/package_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -32,8 +35,6 @@ TEST(TefpackCommandsTest, RefusesTreesTheArchiveCannotCarry) {
       {"name @", "set1/EXE/@", "x"},
       {"folder ending in a blank", "set1/EXE /a", "x"},
       {"file holding only @", "set1/EXE/at", "@"},
-      {"the configuration file", "set1/Cfg/cfg.tef", "x"},
-      {"a reference copy, in another case", "set4/Etalon/CFG.TEF", "x"},
       {"file directly in a set", "set1/loose", "x"},
       {"second folder level", "set1/EXE/sub/a", "x"},
       {"unknown set", "set6/EXE/a", "x"},
@@ -47,6 +48,19 @@ TEST(TefpackCommandsTest, RefusesTreesTheArchiveCannotCarry) {
         << c.name;
     EXPECT_FALSE(fs::exists(dir.host("out"))) << c.name;
   }
+}
+
+// The updater makes the finished record from a delivered configuration
+// file and writes the others like any product file.
+TEST(TefpackCommandsTest, CarriesTheConfigurationFolderAndTheReferenceCopies) {
+  testing::TempDir dir;
+  for (const char* file : {"set3/Cfg/cfg.tef", "set3/Cfg/alias.tef", "set4/Etalon/CFG.TEF",
+                           "set5/Etalon/cfg.tef"}) {
+    dir.WriteFile(std::string("tree/") + file, "x");
+  }
+  EXPECT_EQ(
+      testing::RunTefpack("archive '" + dir.host("tree") + "' -o '" + dir.host("out") + "'"), 0);
+  EXPECT_TRUE(fs::exists(dir.host("out")));
 }
 
 TEST(TefpackCommandsTest, VerifyAndListAnswerByExitCode) {
@@ -79,6 +93,21 @@ TEST(TefpackCommandsTest, VerifyAndListAnswerByExitCode) {
   EXPECT_EQ(testing::RunTefpack("unpack x"), 2);
 }
 
+TEST(TefpackCommandsTest, ASystemErrorIsOneLineOfTheNameAndTheReason) {
+  testing::TempDir dir;
+  std::string image;
+  const std::string tree = testing::WriteFixtureTree(dir, &image);
+  const std::string package = dir.host("missing/package");
+  std::string said;
+  EXPECT_EQ(testing::RunTefpack(
+                "build '" + tree + "' --image '" + image + "' -o '" + package + "'", &said),
+            1);
+  // The system's reason alone: the code the windows add to it is no part
+  // of a tool's line.
+  EXPECT_EQ(said, "tefpack: " + package + ".archive~ (" +
+                      Cp1251ToUtf8(platform::SystemErrorText(ENOENT)) + ")\n");
+}
+
 TEST(TefpackCommandsTest, ListsEveryFileOfEverySet) {
   testing::TempDir dir;
   dir.WriteFile("tree/set1/EXE/a.exe", "one");
@@ -101,13 +130,34 @@ class TefpackListRefusalTest : public testing::InstallationFixture {};
 
 TEST_F(TefpackListRefusalTest, RefusesWhatTheUpdateRefuses) {
   const std::string package = CraftedPackage({{1, "EXE", "lib#1", "x"}});
-  // The tool runs on the machine's own drive table, where its work folder
-  // is reachable.
-  drives_.reset();
   std::string listing;
   EXPECT_EQ(testing::RunTefpack("list '" + package + "'", &listing), 1);
   const std::string refusal = ErrorLineText(ZError(RefusedNameText("lib#1", 1), 0));
   EXPECT_NE(listing.find(Cp1251ToUtf8(refusal)), std::string::npos) << listing;
+}
+
+// The archive is decoded into a file without a name: a listing needs no
+// drive of the table and leaves nothing in the temporary folder.
+class TefpackListTest : public testing::InstallationFixture {
+ protected:
+  void SetUp() override {
+    InstallationFixture::SetUp();
+    // Beside drive C:'s folder, on no drive of the table.
+    fs::create_directories(dir_.host("tmp"));
+    setenv("TMPDIR", dir_.host("tmp").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("TMPDIR");
+    InstallationFixture::TearDown();
+  }
+};
+
+TEST_F(TefpackListTest, NeedsNoDriveAndLeavesNothingBehind) {
+  const std::string package = BuildPackage();
+  std::string listing;
+  ASSERT_EQ(testing::RunTefpack("list '" + package + "'", &listing), 0) << listing;
+  EXPECT_NE(listing.find("\n  LBN\\a.lbn  30000\n"), std::string::npos) << listing;
+  EXPECT_TRUE(fs::is_empty(dir_.host("tmp")));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace {
 
 using ::tef::testing::HoldsStagingFile;
 using ::tef::testing::PlantedLink;
+using ::tef::testing::RunShell;
 using ::tef::testing::RunTefpack;
 using ::tef::testing::TempDir;
 using ::tef::testing::WriteFixtureTree;
@@ -56,6 +57,22 @@ TEST_F(TefpackTest, OutputsReplaceALinkAtTheirName) {
     archive_link.ExpectReplacedBy(archive);
     EXPECT_FALSE(HoldsStagingFile(dir_.path()));
   }
+}
+
+// The progress line is rewritten in place on a terminal; a file or a pipe
+// would keep every state of it.
+TEST_F(TefpackTest, ShowsProgressOnlyOnATerminal) {
+  std::string piped;
+  ASSERT_EQ(RunTefpack(Build("piped"), &piped), 0) << piped;
+  EXPECT_EQ(piped.find('\r'), std::string::npos) << piped;
+
+  // script(1) runs tefpack with a terminal for its output.
+  std::string shown;
+  ASSERT_EQ(RunShell("script -qec \"'" TEFPACK_PATH "' " + Build("shown") + "\" /dev/null", &shown),
+            0)
+      << shown;
+  EXPECT_NE(shown.find("\rarchive: 1 files, 23 bytes"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\rencode: 100%"), std::string::npos) << shown;
 }
 
 // Nothing of the build's circumstances enters the package: not the paths

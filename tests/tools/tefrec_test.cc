@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/cp1251.h"
+#include "platform/error.h"
 #include "recfile/rec_utils.h"
 #include "tests/recfile/rec_utils_test_util.h"
 #include "tests/recfile/wfile_test_util.h"
@@ -216,6 +218,12 @@ TEST_F(TefrecTest, FailuresExitOne) {
   const Outcome beyond = RunTefrec("list " + Quoted("e.rf") + " 2");
   EXPECT_EQ(beyond.code, 1);
   EXPECT_NE(beyond.output.find("неверен номер лог. файла 2"), std::string::npos) << beyond.output;
+  // A system error is one line of the name and the system's reason, without
+  // the code the windows add.
+  const Outcome unwritable = RunTefrec("extract " + Quoted("e.rf") + " 0 " + Quoted("e.rf/out"));
+  EXPECT_EQ(unwritable.code, 1);
+  EXPECT_EQ(unwritable.output, "tefrec: " + Cp1251ToUtf8(Name("e.rf")) + "\\out (" +
+                                   Cp1251ToUtf8(platform::SystemErrorText(ENOTDIR)) + ")\n");
 }
 
 TEST_F(TefrecTest, BadUsageExitsTwo) {

@@ -11,6 +11,28 @@
 namespace tef {
 namespace {
 
+struct Parsed {
+  int result;
+  CommandLine line;
+  std::string out;
+  std::string err;
+};
+
+// ParseCommandLine of the program's name and arguments, with what it
+// printed.
+Parsed Parse(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "tef5_291.exe");
+  std::vector<char*> argv;
+  for (std::string& word : arguments) argv.push_back(word.data());
+  Parsed parsed;
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  parsed.result = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), &parsed.line);
+  parsed.out = ::testing::internal::GetCapturedStdout();
+  parsed.err = ::testing::internal::GetCapturedStderr();
+  return parsed;
+}
+
 TEST(CommandLineTest, TellsTheRunAskedForAndRefusesTheRest) {
   using Action = CommandLine::Action;
   const struct {
@@ -39,23 +61,41 @@ TEST(CommandLineTest, TellsTheRunAskedForAndRefusesTheRest) {
       {{"/S"}, kExitBadCommandLine, Action::kWindows},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> words = {"tef5_291.exe"};
-    words.insert(words.end(), c.arguments.begin(), c.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    CommandLine line;
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int result = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), &line);
-    const std::string said = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    const Parsed parsed = Parse(c.arguments);
+    const std::string said = parsed.out + parsed.err;
     const std::string shown = testing::PrintToString(c.arguments);
-    EXPECT_EQ(result, c.result) << shown << "\n" << said;
-    if (result == -1) {
-      EXPECT_EQ(line.action, c.action) << shown;
+    EXPECT_EQ(parsed.result, c.result) << shown << "\n" << said;
+    if (parsed.result == -1) {
+      EXPECT_EQ(parsed.line.action, c.action) << shown;
     }
-    if (result == kExitBadCommandLine) {
+    if (parsed.result == kExitBadCommandLine) {
       EXPECT_NE(said.find("неверная командная строка"), std::string::npos) << said;
     }
+  }
+}
+
+// What the package says of a line CLI11 refuses: the argument at fault in
+// Russian, and none of CLI11's own English.
+TEST(CommandLineTest, NamesTheArgumentAtFaultInRussian) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string reason;
+  } cases[] = {
+      {{"--foo"}, "лишний аргумент: --foo"},
+      {{"/S"}, "лишний аргумент: /S"},
+      {{"--fold", "C:\\TEF5"}, "лишние аргументы: --fold C:\\TEF5"},
+      {{"--unattended", "--folder", "a", "b"}, "лишний аргумент: b"},
+      {{"--unattended", "--search", "--folder"}, "ключу --folder нужно значение"},
+      {{"--log="}, "ключу --log нужно значение"},
+      {{"--unattended", "--folder", "a", "--folder", "b"},
+       "ключ --folder указан больше одного раза"},
+      {{"--list=x"}, "неверное значение ключа --list"},
+  };
+  for (const auto& c : cases) {
+    const Parsed parsed = Parse(c.arguments);
+    EXPECT_EQ(parsed.result, kExitBadCommandLine) << testing::PrintToString(c.arguments);
+    EXPECT_EQ(parsed.err, "tef5_291.exe: неверная командная строка: " + c.reason +
+                              "\nПодробнее: tef5_291.exe --help\n");
   }
 }
 

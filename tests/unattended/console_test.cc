@@ -43,5 +43,14 @@ TEST(ConsoleTest, ShowsMessagesAsTheWindowsComposeThemAndProgressOnlyOnATerminal
   EXPECT_EQ(Shown(Console::Verbosity::kErrors), "Файл C:\\b не записан\n(нет места)\n");
 }
 
+TEST(ConsoleTest, ASystemErrorShowsTheSystemsReasonWithoutItsCode) {
+  std::ostringstream out;
+  {
+    Console console(out, Console::Verbosity::kErrors);
+    console.ShowError(ZError("C:\\b#(Нет места на устройстве[Win=0000001C])"_w, 99));
+  }
+  EXPECT_EQ(out.str(), "C:\\b\n(Нет места на устройстве)\n");
+}
+
 }  // namespace
 }  // namespace tef

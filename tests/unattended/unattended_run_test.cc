@@ -11,13 +11,22 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "messages/error_text.h"
+#include "messages/errors.h"
+#include "platform/cp1251.h"
+#include "platform/file_system.h"
 #include "platform/folder_lock.h"
+#include "tests/support/fault_file_system.h"
 #include "tests/support/installation_fixture.h"
 #include "tests/support/package_fixture.h"
 #include "tests/support/scoped_drives.h"
 #include "tests/unattended/package_process.h"
+#include "unattended/command_line.h"
+#include "unattended/unattended_run.h"
+#include "update/unpack_package.h"
 
 namespace tef::testing {
 namespace {
@@ -28,7 +37,8 @@ class UnattendedTest : public InstallationFixture {
  protected:
   void SetUp() override {
     InstallationFixture::SetUp();
-    // The listing's work folder must lie on a drive of the test's table.
+    // The temporary folder lies on drive C:, as /tmp does on a one-disk
+    // machine.
     fs::create_directories(dir_.host("c/tmp"));
     setenv("TMPDIR", dir_.host("c/tmp").c_str(), 1);
     MakePackage();
@@ -122,32 +132,54 @@ TEST_F(UnattendedTest, LogRecordsEveryStepOfAnUpdate) {
 }
 
 TEST_F(UnattendedTest, AStoppedRunSaysWhereAndRunningAgainCompletesIt) {
-  MakeInstallation("5-2.9.0", 0);
-  // A folder at the staging name of the last reference copy: the one
-  // obstacle no check before the record is marked looks for.
-  const std::string obstacle = dir_.host("c/inst/Ukr/Etalon/\xC3\x97" "fg.tef");
-  fs::create_directories(obstacle);
-  std::vector<std::string> arguments = Update("C:\\inst");
-  arguments.insert(arguments.end(), {"--log", dir_.host("run.log")});
-  const ProcessResult stopped = Run(arguments);
-  EXPECT_EQ(stopped.exit_code, 8) << stopped.err;
-  EXPECT_TRUE(Contains(stopped.err, "Ukr\\Etalon")) << stopped.err;
-  ExpectInOrder(dir_.ReadFile("run.log"),
-                     {"  эталонная копия записи конфигурации записана: C:\\inst\\Rus\\Etalon\\",
-                      "  ошибка: C:\\inst\\Ukr\\Etalon\\cfg.tef (",
-                      "  остановлено на шаге: запись эталонных копий записи конфигурации\n",
-                      "  запись конфигурации отмечена «идёт обновление»: повторный запуск "
-                      "обновления завершит его\n",
-                      "  итог: обновление не выполнено (код 8); всего "});
-  EXPECT_FALSE(ScratchExists());
+  // Folders at staging names: obstacles no check before the record is
+  // marked looks for. One stops the product files part way, the other the
+  // last reference copy.
+  const struct {
+    const char* obstacle;  // below the installation
+    const char* named;     // in the error
+    std::vector<std::string> logged;
+  } cases[] = {
+      {"Rus/LBN/\xC3\x97.lbn",
+       "Rus\\LBN\\a.lbn",
+       {"  записан файл: набор 3, C:\\inst\\Doc\\readme.txt, 10 байт\n",
+        "  ошибка: C:\\inst\\Rus\\LBN\\a.lbn (",
+        "  остановлено на шаге: запись файлов (записано 3 из 5, последний "
+        "C:\\inst\\Doc\\readme.txt)\n"}},
+      {"Ukr/Etalon/\xC3\x97"
+       "fg.tef",
+       "Ukr\\Etalon",
+       {"  эталонная копия записи конфигурации записана: C:\\inst\\Rus\\Etalon\\",
+        "  ошибка: C:\\inst\\Ukr\\Etalon\\cfg.tef (",
+        "  остановлено на шаге: запись эталонных копий записи конфигурации\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.obstacle);
+    fs::remove_all(dir_.host("c/inst"));
+    fs::remove(dir_.host("run.log"));
+    MakeInstallation("5-2.9.0", 0);
+    const std::string obstacle = dir_.host("c/inst/") + c.obstacle;
+    fs::create_directories(obstacle);
+    std::vector<std::string> arguments = Update("C:\\inst");
+    arguments.insert(arguments.end(), {"--log", dir_.host("run.log")});
+    const ProcessResult stopped = Run(arguments);
+    EXPECT_EQ(stopped.exit_code, 8) << stopped.err;
+    EXPECT_TRUE(Contains(stopped.err, c.named)) << stopped.err;
+    std::vector<std::string> logged = c.logged;
+    logged.insert(logged.end(), {"  запись конфигурации отмечена «идёт обновление»: повторный запуск "
+                                 "обновления завершит его\n",
+                                 "  итог: обновление не выполнено (код 8); всего "});
+    ExpectInOrder(dir_.ReadFile("run.log"), logged);
+    EXPECT_FALSE(ScratchExists());
 
-  fs::remove(obstacle);
-  const ProcessResult again = Run(arguments);
-  EXPECT_EQ(again.exit_code, 0) << again.err;
-  EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.0", 0));
-  // The log is added to, run after run.
-  const std::string log = dir_.ReadFile("run.log");
-  EXPECT_LT(log.find("(код 8)"), log.find("(код 0)"));
+    fs::remove(obstacle);
+    const ProcessResult again = Run(arguments);
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.0", 0));
+    // The log is added to, run after run.
+    const std::string log = dir_.ReadFile("run.log");
+    EXPECT_LT(log.find("(код 8)"), log.find("(код 0)"));
+  }
 }
 
 // An owner who makes a folder of the installation a link cannot have root
@@ -215,6 +247,11 @@ TEST_F(UnattendedTest, EachOutcomeHasItsExitCode) {
        Update("C:\\inst"), 7, "другой копией программы"},
       {"a file error", [this] { fs::remove_all(dir_.host("c/inst/Rus/Etalon")); },
        Update("C:\\inst"), 8, "Rus\\Etalon"},
+      {"the scratch folder's name taken by a link",
+       [this] {
+         fs::create_directory_symlink(dir_.host("c/tmp"), dir_.host("c/~tefpack.tmp"));
+       },
+       Update("C:\\inst"), 8, "принадлежит другому пользователю"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,6 +270,52 @@ TEST_F(UnattendedTest, EachOutcomeHasItsExitCode) {
     drives.reset();
     running = platform::FolderLock();
   }
+}
+
+// Cuts the installation's configuration file short when the installation
+// is locked: right after the folder check has read it, before the update
+// reads it again.
+class CutRecordAtLock : public platform::FileSystem {
+ public:
+  CutRecordAtLock(std::string folder, std::string cfg)
+      : folder_(std::move(folder)), cfg_(std::move(cfg)) {}
+  bool TryLock(int fd) override {
+    struct stat locked;
+    struct stat folder;
+    if (::fstat(fd, &locked) == 0 && ::stat(folder_.c_str(), &folder) == 0 &&
+        locked.st_dev == folder.st_dev && locked.st_ino == folder.st_ino) {
+      fs::resize_file(cfg_, 2000);
+    }
+    return FileSystem::TryLock(fd);
+  }
+
+ private:
+  std::string folder_;
+  std::string cfg_;
+};
+
+// Message 600 raised by the update itself is a file error of a folder the
+// check accepted, not the check's "no installation". The run is made in
+// this process, so that the record can be cut between the two.
+TEST_F(UnattendedTest, ARecordCutShortAfterTheCheckStopsWithAFileError) {
+  MakeInstallation("5-2.9.0", 0);
+  CommandLine line;
+  line.action = CommandLine::Action::kUnattended;
+  line.accept_licence = true;
+  line.quiet = true;
+  line.folder = "C:\\inst";
+  line.log = dir_.host("run.log");
+  CutRecordAtLock cut(dir_.host("c/inst"), dir_.host("c/inst/Cfg/cfg.tef"));
+  int code = -1;
+  {
+    const ScopedFileSystem installed(cut);
+    code = RunUnattended(line, package_);
+  }
+  EXPECT_EQ(code, 8);
+  ExpectInOrder(dir_.ReadFile("run.log"), {"  папка установки проверена: C:\\inst\\",
+                                           "  ошибка: ",
+                                           "  итог: обновление не выполнено (код 8); всего "});
+  EXPECT_FALSE(ScratchExists());
 }
 
 TEST_F(UnattendedTest, TheLicenceIsShownWhenNotAccepted) {
@@ -322,6 +405,10 @@ TEST_F(UnattendedTest, CyrillicFoldersAreFoundAsTyped) {
 
 TEST_F(UnattendedTest, VerifyAndListSayWhatTefpackSays) {
   const std::string shown = fs::canonical(package_).string();
+  // A listing needs no drive of the table for its temporary file, and
+  // leaves nothing in the temporary folder.
+  fs::create_directories(dir_.host("tmp"));
+  setenv("TMPDIR", dir_.host("tmp").c_str(), 1);
   for (const bool damaged : {false, true}) {
     SCOPED_TRACE(damaged ? "damaged" : "good");
     if (damaged) DamagePayload(false);
@@ -338,13 +425,17 @@ TEST_F(UnattendedTest, VerifyAndListSayWhatTefpackSays) {
     EXPECT_EQ(list.exit_code, list_code);
     EXPECT_EQ(list_code, damaged ? 1 : 0) << tefpack_list;
     if (damaged) {
-      // The same error line, each after its own program's name.
+      // The same refusal, each program in its own words: the package's are
+      // the update's message 605.
       EXPECT_EQ(list.out, "");
-      EXPECT_EQ("tefpack: " + list.err.substr(std::string("tef5_291.exe: ").size()), tefpack_list);
+      EXPECT_EQ(list.err,
+                "tef5_291.exe: " + Cp1251ToUtf8(ErrorLineText(ZError("", kMsgBadChecksum))) + "\n");
+      EXPECT_EQ(tefpack_list, "tefpack: " + shown + ": checksum mismatch\n");
     } else {
       EXPECT_EQ(list.out, tefpack_list);
       EXPECT_TRUE(Contains(list.out, "  LBN\\a.lbn  30000\n")) << list.out;
     }
+    EXPECT_TRUE(fs::is_empty(dir_.host("tmp")));
   }
 }
 

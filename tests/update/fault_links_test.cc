@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
+#include "platform/cp1251.h"
 #include "tests/update/fault_fixture.h"
 #include "tests/support/planted_link.h"
 
@@ -31,7 +33,7 @@ TEST_F(LinksTest, LinksAtNamesTheUpdateWritesAreReplacedNeverFollowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as the administrator";
   // Names below the installation: targets, the record's files, and the
   // staging names of some of them ("×" and the name without its first
-  // character).
+  // character, which for "жук.lbn" is two bytes on the host).
   const char* const names[] = {
       "EXE/tef.exe",
       "Doc/readme.txt",
@@ -46,8 +48,11 @@ TEST_F(LinksTest, LinksAtNamesTheUpdateWritesAreReplacedNeverFollowed) {
       "Rus/Etalon/\xC3\x97"
       "fg.tef",
       "Rus/LBN/\xC3\x97.lbn",
+      "Rus/LBN/\xC3\x97ук.lbn",
   };
-  const std::string package = Prepare(UsualEntries());
+  std::vector<ArchiveEntry> entries = UsualEntries();
+  entries.push_back({4, "LBN", "жук.lbn"_w, "beetle"});
+  const std::string package = Prepare(entries);
   for (const char* name : names) {
     for (const PlantedLink::Kind kind : PlantedLink::kAll) {
       SCOPED_TRACE(std::string(name) + ": " + PlantedLink::Describe(kind));

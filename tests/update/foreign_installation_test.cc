@@ -87,6 +87,8 @@ TEST_F(ForeignInstallation, LinksAtTheFoldersAreRefusedAndNothingChanges) {
 TEST_F(ForeignInstallation, EveryEntryIsTheOwnersWhateverRootsUmask) {
   MakeRunnablePackage(UsualEntries());
   ResetForeignInstallation();
+  // A replaced file keeps its permissions, but never set-id bits.
+  ASSERT_EQ(::chmod(dir_.host("c/inst/EXE/tef.exe").c_str(), 06755), 0);
   const mode_t umask_before = ::umask(077);
   const PackageResult run = RunPackage();
   ::umask(umask_before);
@@ -103,6 +105,9 @@ TEST_F(ForeignInstallation, EveryEntryIsTheOwnersWhateverRootsUmask) {
     EXPECT_EQ(st.st_mode & 0600, 0600u) << relative << std::oct << " has mode " << st.st_mode;
     if (initial_.count(relative) == 0) {
       EXPECT_EQ(st.st_mode & 07777, 0644u) << relative << std::oct << " has mode " << st.st_mode;
+    }
+    if (relative == "EXE/tef.exe") {
+      EXPECT_EQ(st.st_mode & 07777, 0755u) << relative << std::oct << " has mode " << st.st_mode;
     }
   }
 }

@@ -58,6 +58,32 @@ TEST_F(UpdaterTest, RunsTheStepsAndEndsTheViewBeforeTheLastMessage) {
   EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.1", 1));
 }
 
+// The record's selector byte chooses the program's file set: 0 the first,
+// any other the second, 255 as well (the byte has no sign).
+TEST_F(UpdaterTest, TheSelectorByteChoosesTheFileSet) {
+  const std::string package = BuildPackage();
+  const struct {
+    const char* edition;
+    int selector;
+  } cases[] = {{"5-2.9.0", 0}, {"5-2.9.1", 255}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selector);
+    fs::remove_all(dir_.host("c/inst"));
+    MakeInstallation(c.edition, c.selector);
+    NullUpdateView view;
+    {
+      Updater updater(package);
+      ASSERT_TRUE(updater.Unpack(view));
+      ASSERT_TRUE(updater.CheckFolder("C:\\inst\\"));
+      EXPECT_EQ(updater.folders().selector, c.selector);
+      updater.Apply(view);
+    }
+    EXPECT_EQ(Messages().back(), Composed(1000 + kMsgUpdated));
+    EXPECT_EQ(Installation(), ExpectedInstallation(c.edition, c.selector));
+    EXPECT_FALSE(ScratchExists());
+  }
+}
+
 TEST_F(UpdaterTest, AnInstallationAcceptedByOneRunIsRefusedToAnotherUntilItEnds) {
   MakeInstallation("5-2.9.0", 0);
   auto first = std::make_unique<Updater>(BuildPackage());

@@ -1,11 +1,12 @@
 #include "tools/tefpack/archive_writer.h"
 
-#include <iostream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "package/update_archive.h"
 #include "recfile/rec_prefix.h"
+#include "tools/tefpack/progress_line.h"
 
 namespace tef::tefpack {
 namespace {
@@ -41,6 +42,7 @@ void WritePieces(const TreeFile& file, ArchiveWriter& archive) {
 
 std::uint32_t WriteArchive(const ArchiveTree& tree, HostFile& out) {
   ArchiveWriter archive(out);
+  ProgressLine progress;
   std::uint64_t bytes = 0;
   std::size_t files = 0;
   for (const auto& set : tree.sets) {
@@ -48,11 +50,11 @@ std::uint32_t WriteArchive(const ArchiveTree& tree, HostFile& out) {
       archive.Entry(file.folder, file.name);
       WritePieces(file, archive);
       bytes += file.size;
-      std::cerr << "\rarchive: " << ++files << " files, " << bytes << " bytes" << std::flush;
+      progress.Show("archive: " + std::to_string(++files) + " files, " + std::to_string(bytes) +
+                    " bytes");
     }
     archive.EndFile();
   }
-  if (files != 0) std::cerr << '\n';
   return archive.Finish();
 }
 

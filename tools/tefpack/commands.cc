@@ -14,29 +14,28 @@
 #include "tools/tefpack/archive_tree.h"
 #include "tools/tefpack/archive_writer.h"
 #include "tools/tefpack/image_sections.h"
+#include "tools/tefpack/progress_line.h"
 
 namespace tef::tefpack {
 namespace {
 
 constexpr std::size_t kCopyBlock = std::size_t{1} << 20;
 
-// Percent of the work done, on one stderr line.
+// Percent of the work done, on a progress line.
 class PercentProgress : public CodecProgress {
  public:
   explicit PercentProgress(const char* what) : what_(what) {}
-  ~PercentProgress() override {
-    if (shown_ >= 0) std::cerr << '\n';
-  }
   void SetMaximum(std::uint64_t maximum) override { maximum_ = maximum; }
   void SetPosition(std::uint64_t position) override {
     const int percent = maximum_ == 0 ? 100 : static_cast<int>(position * 100 / maximum_);
     if (percent == shown_) return;
     shown_ = percent;
-    std::cerr << '\r' << what_ << ": " << percent << '%' << std::flush;
+    line_.Show(std::string(what_) + ": " + std::to_string(percent) + "%");
   }
 
  private:
   const char* what_;
+  ProgressLine line_;
   std::uint64_t maximum_ = 0;
   int shown_ = -1;
 };

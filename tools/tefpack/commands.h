@@ -1,6 +1,6 @@
 // The commands of tefpack. Each returns the process exit code: 0 done,
-// 1 failed or (verify) the package does not check. Progress goes to stderr,
-// results to stdout.
+// 1 failed or (verify) the package does not check. Progress goes to stderr
+// when it is a terminal (progress_line.h), results to stdout.
 #ifndef TEF_TOOLS_TEFPACK_COMMANDS_H_
 #define TEF_TOOLS_TEFPACK_COMMANDS_H_
 
