@@ -83,6 +83,12 @@ std::string ParseErrorReason(const CLI::ParseError& error, const CLI::App& app) 
 int ParseCommandLine(int argc, char** argv, CommandLine* line) {
   CLI::App app(kDescription, kPackageName);
   app.footer(kFooter);
+  // The help is the package's own text: CLI11's headings and value names
+  // are put in Russian too. Options take their group when they are added.
+  app.option_defaults()->group("Ключи");
+  app.get_formatter()->label("Usage", "Запуск");
+  app.get_formatter()->label("OPTIONS", "КЛЮЧИ");
+  app.get_formatter()->label("TEXT", "ТЕКСТ");
   app.set_help_flag("-h,--help", "Показать эту справку");
 
   bool want_version = false;

@@ -99,5 +99,17 @@ TEST(CommandLineTest, NamesTheArgumentAtFaultInRussian) {
   }
 }
 
+TEST(CommandLineTest, TheHelpIsRussianThroughout) {
+  const Parsed parsed = Parse({"--help"});
+  EXPECT_EQ(parsed.result, 0);
+  EXPECT_NE(parsed.out.find("Запуск: tef5_291.exe [КЛЮЧИ]"), std::string::npos) << parsed.out;
+  EXPECT_NE(parsed.out.find("--folder ТЕКСТ"), std::string::npos) << parsed.out;
+  // No word of CLI11's own: Latin letters only in option names, file names
+  // and the examples' paths.
+  for (const char* english : {"Usage", "Options", "OPTIONS", "TEXT", "REQUIRED"}) {
+    EXPECT_EQ(parsed.out.find(english), std::string::npos) << english << "\n" << parsed.out;
+  }
+}
+
 }  // namespace
 }  // namespace tef
