@@ -9,12 +9,12 @@
 
 #include "fuzz/fuzz_env.h"
 #include "package/host_file.h"
-#include "tools/tefpack/image_sections.h"
+#include "package/image_sections.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   tef::fuzz::PutFile("image", data, size);
   tef::HostFile image(tef::fuzz::HostPath("image"), tef::HostFile::Mode::kRead);
-  for (const std::string& name : tef::tefpack::DebugSectionNames(image)) {
+  for (const std::string& name : tef::DebugSectionNames(image)) {
     if (!name.starts_with(".debug_") && !name.starts_with(".zdebug_")) __builtin_trap();
     if (name.find('\0') != std::string::npos) __builtin_trap();
   }

@@ -61,6 +61,8 @@ class HostFile : public ByteSource, public ByteSink {
   void SetPermissions(mode_t permissions) { staged_.SetPermissions(permissions); }
 
   const std::string& shown_name() const { return shown_name_; }
+  // The open file, for what needs its descriptor (a loader, say).
+  const platform::OsFile& file() const { return file_; }
 
  private:
   [[noreturn]] void RaiseSystemError() const;

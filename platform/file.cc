@@ -2,6 +2,7 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,6 +192,8 @@ OsFile OsFile::CreateAt(int folder, const std::string& host_name, mode_t permiss
 }
 
 OsFile OsFile::Duplicate(int fd) { return OsFile(fcntl(fd, F_DUPFD_CLOEXEC, 0)); }
+
+OsFile OsFile::CreateInMemory(const char* name) { return OsFile(memfd_create(name, MFD_CLOEXEC)); }
 
 OsFile OsFile::CreateUnnamed(std::string* folder) {
   const std::string preferred = TempFolder();

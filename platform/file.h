@@ -67,6 +67,9 @@ class OsFile {
   // A descriptor of its own for the file open as fd (which stays open and
   // shares the position), so that two owners each close what they hold.
   static OsFile Duplicate(int fd);
+  // A file with no name that lives only in memory (memfd_create), open for
+  // reading and writing; name is what /proc shows for it.
+  static OsFile CreateInMemory(const char* name);
   // A file without a name, read and write, owner-only, for data needed only
   // while it is open: nothing is left of it when it closes, however the
   // process ends. It lies in the temporary folder (TempFolder), or in

@@ -2,7 +2,7 @@
 // update payload appended; it reads itself through /proc/self/exe.
 #include <csignal>
 
-#include "driver/program.h"
+#include "unattended/program.h"
 
 int main(int argc, char** argv) {
   // A file grown past the size limit must fail its write (a full disk, an

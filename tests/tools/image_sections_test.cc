@@ -1,7 +1,7 @@
 // Finding the debug sections of an updater image: on the images this build
 // makes, on small crafted ELF files and their damaged forms, and in
 // tefpack's warning.
-#include "tools/tefpack/image_sections.h"
+#include "package/image_sections.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ namespace tef {
 namespace {
 
 using Names = std::vector<std::string>;
-using ::tef::tefpack::DebugSectionNames;
+using ::tef::DebugSectionNames;
 using ::tef::testing::TempDir;
 
 Names NamesOf(const std::string& host_path) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -22,8 +23,22 @@ std::string ReadAll(const std::string& path) {
 
 }  // namespace
 
+std::string UnservedDisplay() {
+  const std::string abstract_sockets = ReadAll("/proc/net/unix");
+  for (int number = 97;; ++number) {
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+    if (std::filesystem::exists(socket) || std::filesystem::exists(lock) ||
+        abstract_sockets.find("@" + socket + "\n") != std::string::npos) {
+      continue;
+    }
+    return ":" + std::to_string(number);
+  }
+}
+
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& work_folder) {
+                         const std::string& work_folder,
+                         const std::vector<std::string>& extra_environment) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
@@ -33,6 +48,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     }
     environment.push_back(text);
   }
+  environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
   std::vector<char*> env;
   for (std::string& text : environment) env.push_back(text.data());
   env.push_back(nullptr);
@@ -60,6 +76,7 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   while (waitpid(pid, &status, 0) < 0) {
   }
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   result.out = ReadAll(out_file);
   result.err = ReadAll(err_file);
   return result;

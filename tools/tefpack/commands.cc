@@ -13,7 +13,7 @@
 #include "package/package_report.h"
 #include "tools/tefpack/archive_tree.h"
 #include "tools/tefpack/archive_writer.h"
-#include "tools/tefpack/image_sections.h"
+#include "package/image_sections.h"
 #include "tools/tefpack/progress_line.h"
 
 namespace tef::tefpack {
