@@ -45,6 +45,11 @@ bool BaseLibrary(const LinkedLibrary& library) {
   static const std::regex base(
       R"((libc|libm|libstdc\+\+|libgcc_s|liblzma|libmount|libblkid|libselinux|libpcre2-8)\.so\.[0-9.]+)"
       R"(|linux-vdso\.so\.[0-9]+|ld-linux[-a-z0-9_.]*\.so\.[0-9]+)");
+#ifdef TEF_SANITIZED
+  // A build for the sanitizers links their runtimes into every program.
+  static const std::regex sanitizer(R"((libasan|libubsan)\.so\.[0-9.]+)");
+  if (std::regex_match(library.name, sanitizer)) return true;
+#endif
   return std::regex_match(library.name, base);
 }
 
