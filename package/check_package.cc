@@ -6,22 +6,28 @@
 #include "platform/byte_order.h"
 
 namespace tef {
-namespace {
 
-constexpr std::size_t kSumBlock = std::size_t{1} << 20;
-static_assert(kSumBlock % 512 == 0, "blocks must sum as the 512-byte blocks do");
-
-}  // namespace
+static_assert(kFileBlock % 512 == 0, "blocks must sum as the 512-byte blocks do");
 
 void SumFileBytes(HostFile& file, std::uint64_t n, std::uint32_t* sum, std::uint32_t* count) {
-  auto buffer = std::make_unique<char[]>(kSumBlock);
-  while (n != 0) {
-    const std::size_t want = n < kSumBlock ? static_cast<std::size_t>(n) : kSumBlock;
+  ReadFileBytes(file, n, [&](const char* bytes, std::size_t got) {
+    SumKs(static_cast<int>(got), bytes, *sum, *count);
+  });
+}
+
+std::uint64_t ReadFileBytes(HostFile& file, std::uint64_t n,
+                            const std::function<void(const char*, std::size_t)>& take) {
+  auto buffer = std::make_unique<char[]>(kFileBlock);
+  std::uint64_t done = 0;
+  while (done < n) {
+    const std::uint64_t left = n - done;
+    const std::size_t want = left < kFileBlock ? static_cast<std::size_t>(left) : kFileBlock;
     const std::size_t got = file.Read(buffer.get(), want);
     if (got == 0) break;
-    SumKs(static_cast<int>(got), buffer.get(), *sum, *count);
-    n -= got;
+    take(buffer.get(), got);
+    done += got;
   }
+  return done;
 }
 
 bool CheckPackage(HostFile& file, PackageCheck* check) {

@@ -3,7 +3,9 @@
 #ifndef TEF_PACKAGE_CHECK_PACKAGE_H_
 #define TEF_PACKAGE_CHECK_PACKAGE_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "package/host_file.h"
 #include "package/package_format.h"
@@ -39,6 +41,14 @@ bool CheckPackage(HostFile& file, PackageCheck* check);
 // block but the last is a multiple of 4 bytes. Fewer bytes are summed when
 // the file ends first.
 void SumFileBytes(HostFile& file, std::uint64_t n, std::uint32_t* sum, std::uint32_t* count);
+
+inline constexpr std::size_t kFileBlock = std::size_t{1} << 20;
+
+// Hands the next n bytes of the file, from its current position, to take
+// in blocks of kFileBlock bytes (the last one shorter). Returns how many
+// there were: fewer than n only when the file ends first.
+std::uint64_t ReadFileBytes(HostFile& file, std::uint64_t n,
+                            const std::function<void(const char*, std::size_t)>& take);
 
 }  // namespace tef
 

@@ -1,5 +1,6 @@
 #include "package/package_report.h"
 
+#include <algorithm>
 #include <iostream>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "package/archive_lister.h"
 #include "package/check_package.h"
 #include "package/host_file.h"
+#include "package/package_signature.h"
 #include "platform/cp1251.h"
 #include "platform/file.h"
 #include "recfile/wfile.h"
@@ -29,18 +31,53 @@ const char* VerdictText(PackageVerdict verdict) {
   return "";
 }
 
+// Prints the signature line.
+SignatureVerdict ReportSignature(HostFile& in, const PackageSignature& signature,
+                                 const std::vector<ReportKey>& keys, std::ostream& out) {
+  switch (signature.state) {
+    case SignatureState::kNotSigned:
+      out << "  not signed\n";
+      return SignatureVerdict::kNotSigned;
+    case SignatureState::kDamaged:
+      out << "  damaged signature: " << signature.damage << '\n';
+      return SignatureVerdict::kDamaged;
+    case SignatureState::kSigned:
+      break;
+  }
+  out << "  signed by key " << KeyIdText(signature.key_id) << ": ";
+  const auto key = std::find_if(keys.begin(), keys.end(), [&](const ReportKey& given) {
+    return given.key.id == signature.key_id;
+  });
+  if (key == keys.end()) {
+    if (keys.empty()) {
+      out << "no public key given to verify it with\n";
+    } else if (keys.size() == 1) {
+      out << "not verified, " << keys.front().name << " is key " << KeyIdText(keys.front().key.id)
+          << '\n';
+    } else {
+      out << "not verified, none of the keys given is this key\n";
+    }
+    return SignatureVerdict::kNoKey;
+  }
+  const bool verified = VerifyPackageSignature(in, signature, key->key);
+  out << (verified ? "verified with " : "does NOT verify with ") << key->name << '\n';
+  return verified ? SignatureVerdict::kVerified : SignatureVerdict::kNotVerified;
+}
+
 }  // namespace
 
-bool ReportPackageCheck(const std::string& host_path, const std::string& shown,
-                        std::ostream& out) {
+PackageReport ReportPackageCheck(const std::string& host_path, const std::string& shown,
+                                 const std::vector<ReportKey>& keys, std::ostream& out) {
   HostFile in(host_path, HostFile::Mode::kRead);
   PackageCheck check;
-  const bool mismatch = CheckPackage(in, &check);
+  PackageReport report;
+  report.checks = !CheckPackage(in, &check);
   out << shown << ": " << VerdictText(check.verdict) << "\n  size " << check.size
       << ", payload offset " << check.trailer.payload_offset << ", unpacked size "
       << check.trailer.unpacked_size << "\n  checksum stored " << check.trailer.sum << '/'
       << check.trailer.count << ", computed " << check.sum << '/' << check.count << '\n';
-  return !mismatch;
+  report.signature = ReportSignature(in, ReadPackageSignature(in, check), keys, out);
+  return report;
 }
 
 void ListPackage(const std::string& host_path, const std::string& shown, std::ostream& out) {

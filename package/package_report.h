@@ -1,7 +1,7 @@
-// What a package says of itself: its self-check with the trailer, and the
-// files it carries. tefpack's verify and list print these, and so does the
-// package itself when asked on its command line, so the two always agree
-// (but for the words of a refusal, each program's own).
+// What a package says of itself: its self-check with the trailer, its
+// signature, and the files it carries. tefpack's verify and list print
+// these, and so does the package itself when asked on its command line, so
+// the two always agree (but for the words of a refusal, each program's own).
 #ifndef TEF_PACKAGE_PACKAGE_REPORT_H_
 #define TEF_PACKAGE_PACKAGE_REPORT_H_
 
@@ -9,14 +9,39 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "package/signing_keys.h"
 
 namespace tef {
 
+// A public key a report checks a package's signature against, and the name
+// the report gives it (its file, say).
+struct ReportKey {
+  std::string name;
+  PublicKey key;
+};
+
+enum class SignatureVerdict {
+  kNotSigned,
+  kDamaged,     // a signature block whose fields do not fit the package
+  kNoKey,       // signed by a key that is none of those given
+  kVerified,    // signed by one of the keys given, and it verifies
+  kNotVerified  // signed by one of the keys given, and it does not verify
+};
+
+struct PackageReport {
+  bool checks = false;  // the checksum and trailer
+  SignatureVerdict signature = SignatureVerdict::kNotSigned;
+};
+
 // Checks the package at host_path (CheckPackage) and prints the verdict,
-// the sizes and both checksums, under the name shown. True when it checks.
+// the sizes and both checksums, under the name shown; then its signature
+// (ReadPackageSignature): not signed, damaged, or the key that signed it
+// and, when that key is among keys, whether the signature verifies with it.
 // Read failures raise (HostFile).
-bool ReportPackageCheck(const std::string& host_path, const std::string& shown,
-                        std::ostream& out);
+PackageReport ReportPackageCheck(const std::string& host_path, const std::string& shown,
+                                 const std::vector<ReportKey>& keys, std::ostream& out);
 
 // What ListPackage raises for a package that does not check: what() names
 // the package and the verdict, in the vendor tool's words.

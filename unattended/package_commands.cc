@@ -25,7 +25,7 @@ int PrintVersion() {
 
 int VerifyPackage(const std::string& package_path) {
   return RunCommand(kPackageName, [&] {
-    return ReportPackageCheck(package_path, PackageName(package_path), std::cout)
+    return ReportPackageCheck(package_path, PackageName(package_path), {}, std::cout).checks
                ? 0
                : kExitVerifyFailed;
   });

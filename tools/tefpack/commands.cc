@@ -4,16 +4,20 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "codec/lzma_alone.h"
 #include "package/check_package.h"
 #include "package/host_file.h"
+#include "package/image_sections.h"
 #include "package/package_report.h"
+#include "package/package_signature.h"
+#include "package/signing_keys.h"
 #include "tools/tefpack/archive_tree.h"
 #include "tools/tefpack/archive_writer.h"
-#include "package/image_sections.h"
+#include "tools/tefpack/key_password.h"
 #include "tools/tefpack/progress_line.h"
 
 namespace tef::tefpack {
@@ -49,11 +53,15 @@ void CopyAll(HostFile& in, HostFile& out) {
     out.Write(buffer.get(), got);
 }
 
-// Removes a work file when the command is done with it, whatever the outcome.
+// Removes a file when the command is done with it: a work file whatever
+// the outcome, an output unless it is kept once it is whole.
 class RemoveWhenDone {
  public:
   explicit RemoveWhenDone(std::string name) : name_(std::move(name)) {}
-  ~RemoveWhenDone() { std::remove(name_.c_str()); }
+  ~RemoveWhenDone() {
+    if (!name_.empty()) std::remove(name_.c_str());
+  }
+  void Keep() { name_.clear(); }
 
  private:
   std::string name_;
@@ -89,8 +97,12 @@ int ArchiveCommand(const std::string& tree, const std::string& file) {
   });
 }
 
-int BuildCommand(const std::string& tree, const std::string& image, const std::string& package) {
+int BuildCommand(const std::string& tree, const std::string& image, const std::string& package,
+                 const std::string& sign) {
   return Run([&] {
+    // The key first: a wrong password stops the build before the long work.
+    std::optional<SecretKey> key;
+    if (!sign.empty()) key.emplace(ReadSecretKeyFile(sign, [&] { return KeyPassword(sign); }));
     HostFile image_in(image, HostFile::Mode::kRead);
     WarnOfDebugSections(image, image_in);
     // The archive is written next to the package, encoded from there and
@@ -104,6 +116,12 @@ int BuildCommand(const std::string& tree, const std::string& image, const std::s
     out.SetPermissions(0755);
     image_in.Seek(0, 0);
     CopyAll(image_in, out);
+    const std::int64_t image_size = out.Seek(0, 1);
+    // The block's room; it is written once the bytes it covers are.
+    if (key) {
+      const char room[kSignatureBlockSize] = {};
+      out.Write(room, kSignatureBlockSize);
+    }
     const std::int64_t payload_offset = out.Seek(0, 1);
     if (payload_offset > 0xFFFFFFFF - kAloneHeaderSize) {
       throw std::runtime_error(image + ": the image is too large for the trailer");
@@ -121,6 +139,13 @@ int BuildCommand(const std::string& tree, const std::string& image, const std::s
     out.Write(reinterpret_cast<const char*>(bytes), kTrailerSumField);
 
     const std::int64_t summed = out.Seek(0, 1);
+    if (key) {
+      SignedRegions regions;
+      regions.image_size = static_cast<std::uint32_t>(image_size);
+      regions.payload_end = static_cast<std::uint64_t>(summed - kTrailerSumField);
+      regions.unpacked_size = archive_size;
+      SignPackage(out, regions, *key);
+    }
     out.Seek(0, 0);
     SumFileBytes(out, static_cast<std::uint64_t>(summed), &trailer.sum, &trailer.count);
     EncodeTrailer(trailer, bytes);
@@ -128,18 +153,54 @@ int BuildCommand(const std::string& tree, const std::string& image, const std::s
     out.Write(reinterpret_cast<const char*>(bytes) + kTrailerSumField, kTrailerUnsummed);
     out.Close();
     std::cout << package << ": archive " << archive_size << " bytes, payload at " << payload_offset
-              << ", package " << summed + kTrailerUnsummed << " bytes\n";
+              << ", package " << summed + kTrailerUnsummed << " bytes";
+    if (key) std::cout << ", signed by key " << KeyIdText(key->id);
+    std::cout << '\n';
     return 0;
   });
 }
 
-int VerifyCommand(const std::string& package) {
-  return Run([&] { return ReportPackageCheck(package, package, std::cout) ? 0 : 1; });
+int VerifyCommand(const std::string& package, const std::string& key) {
+  return Run([&] {
+    std::vector<ReportKey> keys;
+    if (!key.empty()) keys.push_back({key, ReadPublicKeyFile(key)});
+    const PackageReport report = ReportPackageCheck(package, package, keys, std::cout);
+    const bool signature_good = report.signature != SignatureVerdict::kDamaged &&
+                                (keys.empty() || report.signature == SignatureVerdict::kVerified);
+    return report.checks && signature_good ? 0 : 1;
+  });
 }
 
 int ListCommand(const std::string& package) {
   return Run([&] {
     ListPackage(package, package, std::cout);
+    return 0;
+  });
+}
+
+int KeygenCommand(const std::string& name, bool no_password) {
+  return Run([&] {
+    const std::string secret_file = name + ".key";
+    const std::string public_file = name + ".pub";
+    const std::string password = no_password ? std::string() : NewKeyPassword(secret_file);
+    const SecretKey key = GenerateSecretKey();
+    const std::string secret_text = SecretKeyFileText(key, password);
+    const std::string public_text = PublicKeyFileText(key.Public());
+    // Both names are taken before either is written, and given back if
+    // anything fails: a pair is made whole or not at all.
+    HostFile secret_out(secret_file, HostFile::Mode::kCreateNew);
+    RemoveWhenDone secret_guard(secret_file);
+    HostFile public_out(public_file, HostFile::Mode::kCreateNew);
+    RemoveWhenDone public_guard(public_file);
+    secret_out.Write(secret_text.data(), secret_text.size());
+    secret_out.Close();
+    public_out.Write(public_text.data(), public_text.size());
+    public_out.Close();
+    secret_guard.Keep();
+    public_guard.Keep();
+    std::cout << secret_file << ": secret key " << KeyIdText(key.id)
+              << (password.empty() ? ", not encrypted" : ", encrypted with the password") << '\n'
+              << public_file << ": public key " << KeyIdText(key.id) << '\n';
     return 0;
   });
 }

@@ -10,12 +10,25 @@ namespace tef::tefpack {
 
 // The update archive of tree, written to file.
 int ArchiveCommand(const std::string& tree, const std::string& file);
-// The package: image, the archive of tree encoded, the trailer. The same
-// tree and image give the same package byte for byte. An image with debug
-// sections is taken with a warning on stderr.
-int BuildCommand(const std::string& tree, const std::string& image, const std::string& package);
-int VerifyCommand(const std::string& package);
+// The package: image, the archive of tree encoded, the trailer. With a
+// secret key file as sign, the package is signed with it (a signature block
+// between the image and the payload, package/package_signature.h); without
+// one it carries no block. The same tree, image and key give the same
+// package byte for byte. An image with debug sections is taken with a
+// warning on stderr.
+int BuildCommand(const std::string& tree, const std::string& image, const std::string& package,
+                 const std::string& sign);
+// The package's check and signature (ReportPackageCheck). With a public key
+// file as key, the signature is verified with it, and a package it does not
+// verify (not signed by that key included) is a failure; a damaged
+// signature block is one in any case.
+int VerifyCommand(const std::string& package, const std::string& key);
 int ListCommand(const std::string& package);
+// A new key pair in minisign's formats: name.key, the secret key, encrypted
+// with a password (key_password.h) unless none is given or no_password, and
+// name.pub, the public key. Neither may exist; both are created owner-only
+// and never through a link, and a failure leaves neither.
+int KeygenCommand(const std::string& name, bool no_password);
 
 }  // namespace tef::tefpack
 

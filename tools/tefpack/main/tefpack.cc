@@ -1,9 +1,10 @@
 // tefpack: the vendor's tool that builds, checks and lists update packages.
 //
-//   tefpack build TREE --image IMAGE -o PACKAGE
+//   tefpack build TREE --image IMAGE -o PACKAGE [--sign NAME.key]
 //   tefpack archive TREE -o FILE
-//   tefpack verify PACKAGE
+//   tefpack verify PACKAGE [--key NAME.pub]
 //   tefpack list PACKAGE
+//   tefpack keygen -o NAME [--no-password]
 //
 // Exit codes: 0 done, 1 failure or mismatch, 2 bad usage.
 #include <CLI/CLI.hpp>
@@ -17,28 +18,43 @@ int main(int argc, char** argv) {
       "A package is the updater's stripped release image with the update archive of a tree\n"
       "appended, LZMA-encoded, and a trailer. The release image is driver/tef5_291-release\n"
       "of a build, or share/tef/tef5_291 where the tools are installed; an image that\n"
-      "carries debug sections is taken with a warning.");
+      "carries debug sections is taken with a warning.\n"
+      "A package may be signed with an Ed25519 key in minisign's formats. The password of a\n"
+      "secret key is typed at the terminal, or taken from TEFPACK_KEY_PASSWORD when set.");
   app.set_version_flag("--version", std::string("tefpack ") + TEF_VERSION);
   app.require_subcommand(1);
   std::string tree;
   std::string image;
   std::string output;
   std::string package;
+  std::string sign;
+  std::string key;
+  bool no_password = false;
 
   CLI::App* build = app.add_subcommand("build", "Build a package from a tree of file sets.");
   build->add_option("TREE", tree, "Folder holding set1 .. set5")->required();
   build->add_option("--image", image, "The updater's release image")->required();
   build->add_option("-o,--output", output, "The package to write")->required();
+  build->add_option("--sign", sign, "Sign the package with this secret key file");
 
   CLI::App* archive = app.add_subcommand("archive", "Write the update archive of a tree.");
   archive->add_option("TREE", tree, "Folder holding set1 .. set5")->required();
   archive->add_option("-o,--output", output, "The archive to write")->required();
 
-  CLI::App* verify = app.add_subcommand("verify", "Check a package's checksum and trailer.");
+  CLI::App* verify =
+      app.add_subcommand("verify", "Check a package's checksum, trailer and signature.");
   verify->add_option("PACKAGE", package, "The package")->required();
+  verify->add_option("--key", key,
+                     "Verify the signature with this public key file; a package it does not "
+                     "verify fails");
 
   CLI::App* list = app.add_subcommand("list", "List the files a package carries.");
   list->add_option("PACKAGE", package, "The package")->required();
+
+  CLI::App* keygen = app.add_subcommand("keygen", "Make a key pair to sign packages with.");
+  keygen->add_option("-o,--output", output, "NAME: writes NAME.key and NAME.pub, both new")
+      ->required();
+  keygen->add_flag("--no-password", no_password, "Store the secret key unencrypted");
 
   try {
     app.parse(argc, argv);
@@ -47,8 +63,9 @@ int main(int argc, char** argv) {
     return code == 0 ? 0 : 2;
   }
   using namespace tef::tefpack;
-  if (*build) return BuildCommand(tree, image, output);
+  if (*build) return BuildCommand(tree, image, output, sign);
   if (*archive) return ArchiveCommand(tree, output);
-  if (*verify) return VerifyCommand(package);
+  if (*verify) return VerifyCommand(package, key);
+  if (*keygen) return KeygenCommand(output, no_password);
   return ListCommand(package);
 }
