@@ -36,6 +36,9 @@ function(tef_test name)
   add_executable(${name} ${sources} ${main})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${qt_support} tef_test_support GTest::gtest
                                         GTest::gmock)
+  # Every test file includes these; parsed once per executable instead of
+  # once per file, they no longer dominate the tests' build.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   include(GoogleTest)
   # An empty ENVIRONMENT value would vanish from the list and make TIMEOUT
   # its value, leaving the tests without a time limit: it is given only

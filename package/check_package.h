@@ -36,6 +36,20 @@ struct PackageCheck {
 // unless the verdict is kGood. Read failures raise (HostFile).
 bool CheckPackage(HostFile& file, PackageCheck* check);
 
+// Blocks of a package's bytes with their offsets, in file order.
+using PackageBytes = std::function<void(std::uint64_t offset, const char* bytes, std::size_t n)>;
+
+// CheckPackage in its two halves, for a caller that acts on the trailer
+// before the bytes are summed (a signature to verify in the same pass).
+//
+// ReadPackageLayout fills the size and the trailer and checks that the
+// trailer fits the file: check->verdict is kDamaged when it does not, else
+// kGood until SumPackage has compared the sums.
+void ReadPackageLayout(HostFile& file, PackageCheck* check);
+// Sums the package laid out by ReadPackageLayout, handing each block also
+// to also (when set; PassPackageBytes), and completes the verdict. Returns the mismatch flag.
+bool SumPackage(HostFile& file, PackageCheck* check, const PackageBytes& also);
+
 // Adds n bytes from the file's current position into (sum, count) with
 // SumKs. Large blocks give the same result as 512-byte blocks, since every
 // block but the last is a multiple of 4 bytes. Fewer bytes are summed when
@@ -49,6 +63,11 @@ inline constexpr std::size_t kFileBlock = std::size_t{1} << 20;
 // there were: fewer than n only when the file ends first.
 std::uint64_t ReadFileBytes(HostFile& file, std::uint64_t n,
                             const std::function<void(const char*, std::size_t)>& take);
+
+// Hands the package's first n bytes, from offset 0, to take in blocks of
+// kFileBlock bytes. Returns how many there were: fewer than n only when
+// the file ends first.
+std::uint64_t PassPackageBytes(HostFile& file, std::uint64_t n, const PackageBytes& take);
 
 }  // namespace tef
 

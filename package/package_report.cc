@@ -13,6 +13,7 @@
 #include "package/host_file.h"
 #include "package/package_signature.h"
 #include "platform/cp1251.h"
+#include "platform/error.h"
 #include "platform/file.h"
 #include "recfile/wfile.h"
 
@@ -64,10 +65,48 @@ SignatureVerdict ReportSignature(HostFile& in, const PackageSignature& signature
   return verified ? SignatureVerdict::kVerified : SignatureVerdict::kNotVerified;
 }
 
+// Why trust cannot be used, in the vendor tool's words.
+std::string UnusableText(const TrustedKeys& trust) {
+  if (trust.state == TrustedKeys::State::kUntrusted) {
+    return trust.bad + " could be changed by others (it must belong to root or to the user "
+                       "running this, and others must not write it)";
+  }
+  if (trust.error != 0) return trust.bad + ": " + platform::SystemErrorText(trust.error);
+  return trust.detail;
+}
+
+// Prints the trust line: whether this machine's trusted keys admit the
+// package, and why not.
+void ReportTrust(const TrustedKeys& trust, TrustVerdict verdict, const PackageSignature& signature,
+                 std::ostream& out) {
+  out << "  trusted keys in " << trust.folder << ": ";
+  switch (verdict) {
+    case TrustVerdict::kNotConfigured:
+      out << "none, packages are not checked here\n";
+      return;
+    case TrustVerdict::kTrustUnusable:
+      out << "unusable, every package is refused here: " << UnusableText(trust) << '\n';
+      return;
+    case TrustVerdict::kNotSigned:
+      out << "refused here, the package is not signed\n";
+      return;
+    case TrustVerdict::kNotVerified:
+      out << "refused here, the signature does not verify\n";
+      return;
+    case TrustVerdict::kUntrustedKey:
+      out << "refused here, key " << KeyIdText(signature.key_id) << " is not trusted\n";
+      return;
+    case TrustVerdict::kTrusted:
+      out << "key " << KeyIdText(signature.key_id) << " is trusted here\n";
+      return;
+  }
+}
+
 }  // namespace
 
 PackageReport ReportPackageCheck(const std::string& host_path, const std::string& shown,
-                                 const std::vector<ReportKey>& keys, std::ostream& out) {
+                                 const std::vector<ReportKey>& keys, const TrustedKeys* trust,
+                                 std::ostream& out) {
   HostFile in(host_path, HostFile::Mode::kRead);
   PackageCheck check;
   PackageReport report;
@@ -76,7 +115,20 @@ PackageReport ReportPackageCheck(const std::string& host_path, const std::string
       << ", payload offset " << check.trailer.payload_offset << ", unpacked size "
       << check.trailer.unpacked_size << "\n  checksum stored " << check.trailer.sum << '/'
       << check.trailer.count << ", computed " << check.sum << '/' << check.count << '\n';
-  report.signature = ReportSignature(in, ReadPackageSignature(in, check), keys, out);
+  const PackageSignature signature = ReadPackageSignature(in, check);
+  const std::vector<ReportKey>& verifying =
+      keys.empty() && trust != nullptr ? trust->keys : keys;
+  report.signature = ReportSignature(in, signature, verifying, out);
+  if (trust != nullptr) {
+    const ReportKey* trusted = nullptr;
+    report.trust = JudgeSignature(*trust, signature, &trusted);
+    if (report.trust == TrustVerdict::kTrusted &&
+        (keys.empty() ? report.signature != SignatureVerdict::kVerified
+                      : !VerifyPackageSignature(in, signature, trusted->key))) {
+      report.trust = TrustVerdict::kNotVerified;
+    }
+    ReportTrust(*trust, report.trust, signature, out);
+  }
   return report;
 }
 

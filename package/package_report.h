@@ -12,15 +12,9 @@
 #include <vector>
 
 #include "package/signing_keys.h"
+#include "package/trusted_keys.h"
 
 namespace tef {
-
-// A public key a report checks a package's signature against, and the name
-// the report gives it (its file, say).
-struct ReportKey {
-  std::string name;
-  PublicKey key;
-};
 
 enum class SignatureVerdict {
   kNotSigned,
@@ -33,15 +27,26 @@ enum class SignatureVerdict {
 struct PackageReport {
   bool checks = false;  // the checksum and trailer
   SignatureVerdict signature = SignatureVerdict::kNotSigned;
+  // What the trusted keys say, the signature verified: kTrusted only when
+  // it verifies.
+  TrustVerdict trust = TrustVerdict::kNotConfigured;
+
+  // Whether the package would be refused where trust was judged.
+  bool refused_here() const {
+    return trust != TrustVerdict::kNotConfigured && trust != TrustVerdict::kTrusted;
+  }
 };
 
 // Checks the package at host_path (CheckPackage) and prints the verdict,
 // the sizes and both checksums, under the name shown; then its signature
 // (ReadPackageSignature): not signed, damaged, or the key that signed it
-// and, when that key is among keys, whether the signature verifies with it.
-// Read failures raise (HostFile).
+// and whether the signature verifies with it, when that key is among keys
+// or, with keys empty, among trust's. With trust, a last line says whether
+// this machine's trusted keys admit the package (JudgeSignature), and why
+// not. Read failures raise (HostFile).
 PackageReport ReportPackageCheck(const std::string& host_path, const std::string& shown,
-                                 const std::vector<ReportKey>& keys, std::ostream& out);
+                                 const std::vector<ReportKey>& keys, const TrustedKeys* trust,
+                                 std::ostream& out);
 
 // What ListPackage raises for a package that does not check: what() names
 // the package and the verdict, in the vendor tool's words.

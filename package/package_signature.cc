@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "messages/errors.h"
 #include "package/package_format.h"
@@ -15,6 +16,80 @@ namespace {
 using Digest = std::array<unsigned char, crypto_generichash_BYTES_MAX>;
 static_assert(sizeof(Digest) == 64, "BLAKE2b-512");
 
+}  // namespace
+
+// The message's hash, each field preceded by its length so that no bytes
+// can move from one field to the next. The image and the payload come as
+// the package's bytes go by, from offset 0 on; the rest it knows.
+class MessageHash {
+ public:
+  MessageHash(const unsigned char (&block)[kSignatureBlockSize], const SignedRegions& regions)
+      : regions_(regions), payload_size_(regions.payload_end - regions.payload_offset()) {
+    crypto_generichash_init(&state_, nullptr, 0, sizeof(Digest));
+    Bytes(kSignatureDomain, sizeof kSignatureDomain - 1);
+    Bytes(block, kSignatureHeadSize);
+    Length(regions_.image_size);
+  }
+
+  // The package's bytes at offset, following the bytes given before.
+  void Take(std::uint64_t offset, const char* bytes, std::size_t n) {
+    const std::uint64_t end = offset + n;
+    if (offset < regions_.image_size) {
+      Update(bytes, std::min<std::uint64_t>(end, regions_.image_size) - offset);
+      image_taken_ = std::min<std::uint64_t>(end, regions_.image_size);
+    }
+    const std::uint64_t from = std::max<std::uint64_t>(offset, regions_.payload_offset());
+    const std::uint64_t to = std::min(end, regions_.payload_end);
+    if (from < to) {
+      StartPayload();
+      Update(bytes + (from - offset), to - from);
+      payload_taken_ = to - regions_.payload_offset();
+    }
+  }
+
+  // False when the bytes taken stopped short of the regions' end.
+  bool Final(Digest* digest) {
+    if (image_taken_ != regions_.image_size || payload_taken_ != payload_size_) return false;
+    StartPayload();
+    PackageTrailer trailer;
+    trailer.payload_offset = regions_.payload_offset();
+    trailer.unpacked_size = regions_.unpacked_size;
+    unsigned char trailer_bytes[kTrailerSize];
+    EncodeTrailer(trailer, trailer_bytes);
+    Bytes(trailer_bytes, kTrailerSumField);
+    crypto_generichash_final(&state_, digest->data(), digest->size());
+    return true;
+  }
+
+ private:
+  void Bytes(const void* bytes, std::size_t n) {
+    Length(n);
+    Update(bytes, n);
+  }
+  void Update(const void* bytes, std::uint64_t n) {
+    crypto_generichash_update(&state_, static_cast<const unsigned char*>(bytes), n);
+  }
+  void Length(std::uint64_t n) {
+    unsigned char bytes[8];
+    StoreLe64(bytes, n);
+    Update(bytes, sizeof bytes);
+  }
+  void StartPayload() {
+    if (payload_started_) return;
+    payload_started_ = true;
+    Length(payload_size_);
+  }
+
+  SignedRegions regions_;
+  std::uint64_t payload_size_;
+  std::uint64_t image_taken_ = 0;
+  std::uint64_t payload_taken_ = 0;
+  bool payload_started_ = false;
+  crypto_generichash_state state_;
+};
+
+namespace {
+
 void EncodeHead(std::uint32_t image_size, KeyId key_id,
                 unsigned char (&block)[kSignatureBlockSize]) {
   StoreLe32(block + kSignatureFormatField, kSignatureFormat);
@@ -22,59 +97,16 @@ void EncodeHead(std::uint32_t image_size, KeyId key_id,
   StoreLe64(block + kSignatureKeyIdField, key_id);
 }
 
-// The message's hash, each field preceded by its length so that no bytes
-// can move from one field to the next.
-class MessageHash {
- public:
-  MessageHash() { crypto_generichash_init(&state_, nullptr, 0, sizeof(Digest)); }
-
-  void Bytes(const void* bytes, std::size_t n) {
-    Length(n);
-    crypto_generichash_update(&state_, static_cast<const unsigned char*>(bytes), n);
-  }
-  // False when the file ends before n bytes.
-  bool FileRange(HostFile& file, std::uint64_t from, std::uint64_t n) {
-    Length(n);
-    file.Seek(static_cast<std::int64_t>(from), 0);
-    return ReadFileBytes(file, n, [&](const char* bytes, std::size_t got) {
-             crypto_generichash_update(&state_, reinterpret_cast<const unsigned char*>(bytes), got);
-           }) == n;
-  }
-  Digest Final() {
-    Digest digest;
-    crypto_generichash_final(&state_, digest.data(), digest.size());
-    return digest;
-  }
-
- private:
-  void Length(std::uint64_t n) {
-    unsigned char bytes[8];
-    StoreLe64(bytes, n);
-    crypto_generichash_update(&state_, bytes, sizeof bytes);
-  }
-
-  crypto_generichash_state state_;
-};
-
-// False when the package ends before the regions do.
+// The hash of the package's bytes as they are now. False when the package
+// ends before the regions do.
 bool HashMessage(HostFile& package, const unsigned char (&block)[kSignatureBlockSize],
                  const SignedRegions& regions, Digest* digest) {
-  MessageHash hash;
-  hash.Bytes(kSignatureDomain, sizeof kSignatureDomain - 1);
-  hash.Bytes(block, kSignatureHeadSize);
-  if (!hash.FileRange(package, 0, regions.image_size)) return false;
-  if (!hash.FileRange(package, regions.payload_offset(),
-                      regions.payload_end - regions.payload_offset())) {
-    return false;
-  }
-  PackageTrailer trailer;
-  trailer.payload_offset = regions.payload_offset();
-  trailer.unpacked_size = regions.unpacked_size;
-  unsigned char trailer_bytes[kTrailerSize];
-  EncodeTrailer(trailer, trailer_bytes);
-  hash.Bytes(trailer_bytes, kTrailerSumField);
-  *digest = hash.Final();
-  return true;
+  MessageHash hash(block, regions);
+  PassPackageBytes(package, regions.payload_end,
+                   [&](std::uint64_t offset, const char* bytes, std::size_t n) {
+                     hash.Take(offset, bytes, n);
+                   });
+  return hash.Final(digest);
 }
 
 }  // namespace
@@ -123,16 +155,36 @@ PackageSignature ReadPackageSignature(HostFile& package, const PackageCheck& che
   return found;
 }
 
-bool VerifyPackageSignature(HostFile& package, const PackageSignature& signature,
-                            const PublicKey& key) {
-  if (signature.state != SignatureState::kSigned || signature.key_id != key.id) return false;
+SignatureCheck::SignatureCheck(const PackageSignature& signature, const PublicKey& key)
+    : signature_(signature.signature), key_(key.key) {
+  if (signature.state != SignatureState::kSigned || signature.key_id != key.id) return;
   StartSodium();
   unsigned char block[kSignatureBlockSize];
   EncodeHead(signature.regions.image_size, signature.key_id, block);
+  hash_ = std::make_unique<MessageHash>(block, signature.regions);
+}
+
+SignatureCheck::~SignatureCheck() = default;
+
+void SignatureCheck::Take(std::uint64_t offset, const char* bytes, std::size_t n) {
+  if (hash_) hash_->Take(offset, bytes, n);
+}
+
+bool SignatureCheck::Verifies() {
   Digest digest;
-  return HashMessage(package, block, signature.regions, &digest) &&
-         crypto_sign_verify_detached(signature.signature.data(), digest.data(), digest.size(),
-                                     key.key.data()) == 0;
+  return hash_ && hash_->Final(&digest) &&
+         crypto_sign_verify_detached(signature_.data(), digest.data(), digest.size(),
+                                     key_.data()) == 0;
+}
+
+bool VerifyPackageSignature(HostFile& package, const PackageSignature& signature,
+                            const PublicKey& key) {
+  SignatureCheck check(signature, key);
+  PassPackageBytes(package, signature.regions.payload_end,
+                   [&](std::uint64_t offset, const char* bytes, std::size_t n) {
+                     check.Take(offset, bytes, n);
+                   });
+  return check.Verifies();
 }
 
 void SignPackage(HostFile& package, const SignedRegions& regions, const SecretKey& key) {

@@ -28,7 +28,9 @@
 #define TEF_PACKAGE_PACKAGE_SIGNATURE_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "package/check_package.h"
@@ -95,6 +97,30 @@ PackageSignature ReadPackageSignature(HostFile& package, const PackageCheck& che
 // become shorter does not verify.
 bool VerifyPackageSignature(HostFile& package, const PackageSignature& signature,
                             const PublicKey& key);
+
+class MessageHash;
+
+// VerifyPackageSignature within a pass over the package that does other
+// work as well (the self-check's sum): the pass hands over the package's
+// bytes as they go by (PassPackageBytes), and the verdict follows.
+class SignatureCheck {
+ public:
+  SignatureCheck(const PackageSignature& signature, const PublicKey& key);
+  ~SignatureCheck();
+  SignatureCheck(const SignatureCheck&) = delete;
+  SignatureCheck& operator=(const SignatureCheck&) = delete;
+
+  // The package's bytes at offset, following those taken before.
+  void Take(std::uint64_t offset, const char* bytes, std::size_t n);
+  // Whether the signature is key's and verifies over the bytes taken,
+  // which reached the end of the payload.
+  bool Verifies();
+
+ private:
+  std::array<unsigned char, kSignatureBytes> signature_;
+  std::array<unsigned char, kPublicKeyBytes> key_;
+  std::unique_ptr<MessageHash> hash_;  // null when the key is not the signer's
+};
 
 // Signs a package being built. package holds the image, room for the block,
 // the payload and the trailer's first two fields, as regions says; the block

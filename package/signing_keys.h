@@ -42,6 +42,12 @@ struct PublicKey {
   std::array<unsigned char, kPublicKeyBytes> key{};
 };
 
+// A public key and the name it is known by (its file, say).
+struct ReportKey {
+  std::string name;
+  PublicKey key;
+};
+
 // A secret key in memory. Its bytes are wiped when it goes; it is never
 // copied, only moved (the source wiped in turn).
 struct SecretKey {

@@ -118,6 +118,26 @@ class Walk {
 
 }  // namespace
 
+Descriptor OpenTrustedFile(int folder, const std::string& host_name) {
+  Descriptor file(openat(folder, host_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat st;
+  if (!file.valid() || fstat(file.get(), &st) != 0) return Descriptor();
+  if (!S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    return Descriptor();
+  }
+  if (!TrustedOwner(st.st_uid) || (st.st_mode & S_IWOTH) != 0) {
+    errno = EPERM;
+    return Descriptor();
+  }
+  // Opened without waiting, so that a fifo planted at the name could not
+  // hold the open; a regular file reads as usual.
+  if (fcntl(file.get(), F_SETFL, fcntl(file.get(), F_GETFL) & ~O_NONBLOCK) != 0) {
+    return Descriptor();
+  }
+  return file;
+}
+
 TrustedFolder OpenTrustedFolder(const std::string& host_path) {
   TrustedFolder result;
   if (host_path.empty()) {

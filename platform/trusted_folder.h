@@ -44,6 +44,14 @@ struct TrustedFolder {
 // name, ENOTDIR for a file on the way, ELOOP for too many links).
 TrustedFolder OpenTrustedFolder(const std::string& host_path);
 
+// Opens the regular file host_name of the trusted folder open at folder,
+// for reading, when it too is trusted: it belongs to root or the running
+// user and others may not write it. It is judged on the descriptor opened,
+// and a link at its name is never followed. Invalid otherwise, with the
+// reason in the last error: EPERM for a file not trusted, ELOOP for a
+// link, EISDIR or EACCES for no regular file, else the system's.
+Descriptor OpenTrustedFile(int folder, const std::string& host_name);
+
 }  // namespace tef::platform
 
 #endif  // TEF_PLATFORM_TRUSTED_FOLDER_H_

@@ -15,6 +15,7 @@ enum ExitCode : int {
   kExitNotFound = 6,         // the search found none, or several and no --folder chose
   kExitBusy = 7,             // another update is running
   kExitStopped = 8,          // a file error stopped the update; running again completes it
+  kExitRefusedSignature = 9,  // the trusted keys here do not admit the package, or cannot be used
 };
 
 // For --verify: the package checks, or it does not.

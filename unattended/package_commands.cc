@@ -4,6 +4,7 @@
 
 #include "messages/errors.h"
 #include "package/package_report.h"
+#include "package/trusted_keys.h"
 #include "platform/path.h"
 #include "unattended/exit_codes.h"
 #include "update/config_record.h"
@@ -25,9 +26,10 @@ int PrintVersion() {
 
 int VerifyPackage(const std::string& package_path) {
   return RunCommand(kPackageName, [&] {
-    return ReportPackageCheck(package_path, PackageName(package_path), {}, std::cout).checks
-               ? 0
-               : kExitVerifyFailed;
+    const TrustedKeys trust = LoadTrustedKeys();
+    const PackageReport report =
+        ReportPackageCheck(package_path, PackageName(package_path), {}, &trust, std::cout);
+    return report.checks && !report.refused_here() ? 0 : kExitVerifyFailed;
   });
 }
 

@@ -16,8 +16,10 @@ std::string PackageName(const std::string& package_path);
 // program's own version.
 int PrintVersion();
 
-// --verify: the package's self-check and trailer, as tefpack verify prints
-// them (ReportPackageCheck); 0 when it checks, 1 when not.
+// --verify: the package's self-check, trailer and signature, judged by this
+// machine's trusted keys, as tefpack verify prints them (ReportPackageCheck);
+// 0 when it checks and the trusted keys admit it (or there are none), 1
+// when not.
 int VerifyPackage(const std::string& package_path);
 
 // --list: the files the package carries, set by set, as tefpack list

@@ -107,6 +107,8 @@ int ExitCodeOf(UnpackFailure failure) {
       return kExitNoSpace;
     case UnpackFailure::kBusy:
       return kExitBusy;
+    case UnpackFailure::kRefusedSignature:
+      return kExitRefusedSignature;
     case UnpackFailure::kScratchRefused:
     case UnpackFailure::kNone:
       break;

@@ -107,6 +107,10 @@ void RunLog::End(bool updated, const std::string& result) {
   ok_ = ok_ && file_.Flush() && file_.Close();
 }
 
+void RunLog::SignatureChecked(const std::string& verdict) {
+  Line("подпись пакета: " + Utf8(verdict));
+}
+
 void RunLog::PackageChecked(std::uint64_t size) {
   Line("пакет проверен: " + std::to_string(size) + " байт, контрольная сумма верна");
   step_ = "выбор диска для распаковки";

@@ -50,6 +50,7 @@ class RunLog final : public UpdateView, public MessagePresenter {
   bool ok() const { return ok_; }
 
   // UpdateView: the steps done.
+  void SignatureChecked(const std::string& verdict) override;
   void PackageChecked(std::uint64_t size) override;
   void ScratchChosen(char letter, std::uint64_t free_bytes, const std::string& folder) override;
   void Unpacked(std::uint64_t packed, std::uint64_t unpacked) override;

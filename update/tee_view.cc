@@ -47,6 +47,11 @@ void TeeView::ApplyEnded(bool completed) {
   second_.ApplyEnded(completed);
 }
 
+void TeeView::SignatureChecked(const std::string& verdict) {
+  first_.SignatureChecked(verdict);
+  second_.SignatureChecked(verdict);
+}
+
 void TeeView::PackageChecked(std::uint64_t size) {
   first_.PackageChecked(size);
   second_.PackageChecked(size);

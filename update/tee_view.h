@@ -21,6 +21,7 @@ class TeeView final : public UpdateView {
   void Repaint() override;
   void ApplyStarted(const std::string& version) override;
   void ApplyEnded(bool completed) override;
+  void SignatureChecked(const std::string& verdict) override;
   void PackageChecked(std::uint64_t size) override;
   void ScratchChosen(char letter, std::uint64_t free_bytes, const std::string& folder) override;
   void Unpacked(std::uint64_t packed, std::uint64_t unpacked) override;

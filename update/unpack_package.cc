@@ -2,14 +2,18 @@
 #include "update/unpack_package.h"
 
 #include <exception>
+#include <optional>
 
 #include "codec/copying_source.h"
 #include "codec/lzma_alone.h"
 #include "codec/write_behind.h"
+#include "update/package_trust.h"
 #include "update/scratch.h"
 #include "messages/out.h"
 #include "package/check_package.h"
 #include "package/host_file.h"
+#include "package/package_signature.h"
+#include "package/trusted_keys.h"
 #include "platform/cp1251.h"
 #include "platform/path.h"
 
@@ -65,19 +69,52 @@ void ShowStage(UpdateView& view, const std::string& lst, const std::string& ldop
   view.Repaint();
 }
 
+int RefuseDamaged(UnpackState* state) {
+  OutErr("", kMsgBadChecksum);
+  state->failure = UnpackFailure::kDamaged;
+  return 1;
+}
+
+int RefuseSignature(TrustVerdict verdict, const TrustedKeys& trust,
+                    const PackageSignature& signature, UpdateView& view, UnpackState* state) {
+  view.SignatureChecked(SignatureRecordText(verdict, signature));
+  OutErr(TrustRefusalText(verdict, trust, signature), 0);
+  state->failure = UnpackFailure::kRefusedSignature;
+  return 1;
+}
+
 }  // namespace
 
 int UnpackPackage(const std::string& package_path, UpdateView& view, UnpackState* state) {
   ShowStage(view, "Ждите! Выполняется проверка контрольной суммы файла"_w, kPackageName);
+  // One descriptor from the check to the unpacking: the bytes unpacked are
+  // the bytes checked, whatever is done to the package's name meanwhile.
+  HostFile package(package_path, HostFile::Mode::kRead, kPackageName);
   PackageCheck check;
-  {
-    HostFile package(package_path, HostFile::Mode::kRead, kPackageName);
-    if (CheckPackage(package, &check)) {
-      OutErr("", kMsgBadChecksum);
-      state->failure = UnpackFailure::kDamaged;
-      return 1;
-    }
+  ReadPackageLayout(package, &check);
+  if (check.verdict == PackageVerdict::kDamaged) return RefuseDamaged(state);
+
+  // The signature is judged first, then verified in the checksum's pass.
+  const TrustedKeys trust = LoadTrustedKeys();
+  const PackageSignature signature = ReadPackageSignature(package, check);
+  const ReportKey* key = nullptr;
+  TrustVerdict verdict = JudgeSignature(trust, signature, &key);
+  if (verdict != TrustVerdict::kNotConfigured && verdict != TrustVerdict::kTrusted) {
+    return RefuseSignature(verdict, trust, signature, view, state);
   }
+  std::optional<SignatureCheck> verifying;
+  PackageBytes also;
+  if (key != nullptr) {
+    verifying.emplace(signature, key->key);
+    also = [&](std::uint64_t offset, const char* bytes, std::size_t n) {
+      verifying->Take(offset, bytes, n);
+    };
+  }
+  if (SumPackage(package, &check, also)) return RefuseDamaged(state);
+  if (verifying && !verifying->Verifies()) {
+    return RefuseSignature(TrustVerdict::kNotVerified, trust, signature, view, state);
+  }
+  view.SignatureChecked(SignatureRecordText(verdict, signature));
   view.PackageChecked(check.size);
 
   view.SetLst("Ждите! Выполняется поиск места для распаковки файлов"_w);
@@ -114,7 +151,6 @@ int UnpackPackage(const std::string& package_path, UpdateView& view, UnpackState
 
   HostFile pack(CreateScratchFile(state->scratch_lock, state->scratch_folder, kPackFileName),
                 state->pack_file);
-  HostFile package(package_path, HostFile::Mode::kRead, kPackageName);
   package.Seek(check.trailer.payload_offset, 0);
 
   view.SetPbVisible(true);

@@ -48,6 +48,9 @@ enum class UnpackFailure {
   kNoSpace,         // message 610
   kBusy,            // a running copy holds a scratch folder
   kScratchRefused,  // the scratch folder's name is taken by something not ours
+  // This machine's trusted keys do not admit the package, or cannot be used
+  // (update/package_trust.h): nothing is created or removed.
+  kRefusedSignature,
 };
 
 // What the licence dialog keeps of a successful (or started) unpacking.
@@ -71,13 +74,17 @@ struct UnpackState {
 };
 
 // The whole unpacking of the package at package_path (a host path; the
-// program passes its own image). Returns 0 on success, 1 after showing
-// message 605 (checksum mismatch, or a trailer that does not fit the file:
-// nothing is created), message 610 (not enough space on any fixed disk;
+// program passes its own image), which is opened once: the bytes checked
+// are the bytes unpacked. Returns 0 on success, 1 after showing message 605
+// (checksum mismatch, or a trailer that does not fit the file: nothing is
+// created), the refusal of a package this machine's trusted keys do not
+// admit (package/trusted_keys.h; judged before the checksum's pass and
+// verified within it, before anything is created or removed), message 610 (not enough space on any fixed disk;
 // the value is the bytes needed) or the refusal of a scratch folder that is
 // not ours or belongs to a running copy (then nothing is removed or
 // created); state->failure then says which. The view hears each step done
-// (PackageChecked, ScratchChosen, Unpacked).
+// (SignatureChecked, also before a refusal; PackageChecked, ScratchChosen,
+// Unpacked).
 int UnpackPackage(const std::string& package_path, UpdateView& view, UnpackState* state);
 
 }  // namespace tef

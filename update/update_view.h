@@ -34,6 +34,10 @@ class UpdateView {
   // The steps of the run as they are done, for a record of it (a run log,
   // update/run_log.h) and for a progress line. Program paths, Windows-1251.
   //
+  // The package's signature has been judged against this machine's trusted
+  // keys (update/package_trust.h): the record's words for it. Also heard
+  // when the verdict refuses the package.
+  virtual void SignatureChecked(const std::string& verdict) {}
   // The package has checked: its size in bytes.
   virtual void PackageChecked(std::uint64_t size) {}
   // The drive chosen for unpacking, its free space and the scratch folder.

@@ -15,6 +15,7 @@
 #include "package/package_report.h"
 #include "package/package_signature.h"
 #include "package/signing_keys.h"
+#include "package/trusted_keys.h"
 #include "tools/tefpack/archive_tree.h"
 #include "tools/tefpack/archive_writer.h"
 #include "tools/tefpack/key_password.h"
@@ -162,12 +163,19 @@ int BuildCommand(const std::string& tree, const std::string& image, const std::s
 
 int VerifyCommand(const std::string& package, const std::string& key) {
   return Run([&] {
+    // The key given is the judge; without one, this machine's trusted keys.
     std::vector<ReportKey> keys;
-    if (!key.empty()) keys.push_back({key, ReadPublicKeyFile(key)});
-    const PackageReport report = ReportPackageCheck(package, package, keys, std::cout);
+    TrustedKeys trust;
+    if (!key.empty()) {
+      keys.push_back({key, ReadPublicKeyFile(key)});
+    } else {
+      trust = LoadTrustedKeys();
+    }
+    const PackageReport report =
+        ReportPackageCheck(package, package, keys, key.empty() ? &trust : nullptr, std::cout);
     const bool signature_good = report.signature != SignatureVerdict::kDamaged &&
                                 (keys.empty() || report.signature == SignatureVerdict::kVerified);
-    return report.checks && signature_good ? 0 : 1;
+    return report.checks && signature_good && !report.refused_here() ? 0 : 1;
   });
 }
 

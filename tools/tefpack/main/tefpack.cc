@@ -46,7 +46,9 @@ int main(int argc, char** argv) {
   verify->add_option("PACKAGE", package, "The package")->required();
   verify->add_option("--key", key,
                      "Verify the signature with this public key file; a package it does not "
-                     "verify fails");
+                     "verify fails. Without it, the signature is judged by this machine's "
+                     "trusted keys (/etc/tef5/trusted-keys/*.pub, or the folder TEF_TRUSTED_KEYS "
+                     "names): with any, a package they would refuse fails");
 
   CLI::App* list = app.add_subcommand("list", "List the files a package carries.");
   list->add_option("PACKAGE", package, "The package")->required();
