@@ -10,6 +10,7 @@
 #include "platform/cp1251.h"
 #include "tests/driver_e2e/update_fixture.h"
 #include "tests/support/package_fixture.h"
+#include "tests/support/trusted_keys.h"
 #include "update/run_log.h"
 
 namespace tef::testing {
@@ -45,6 +46,39 @@ TEST_F(UpdateFlowTest, WrongChecksumEndsWith605AndNoMainWindow) {
   EXPECT_EQ(main_windows_shown_, 0);
   EXPECT_FALSE(ScratchExists());
   EXPECT_EQ(Installation(), initial_);
+}
+
+// On a machine that trusts a key, a package another key signed ends with
+// the refusal in a message window, having touched nothing; one the trusted
+// key signed updates exactly as any package does.
+TEST_F(UpdateFlowTest, TrustedKeysDecideWhetherThePackageRuns) {
+  MakeInstallation("5-2.9.0", 0);
+  MakeKeyPair(dir_, "vendor");
+  const std::string other = MakeKeyPair(dir_, "other");
+  const ScopedTrustedKeys trust(dir_.host("trusted"));
+  trust.Add(dir_.host("vendor.pub"));
+
+  BuildPackage("", dir_.host("other.key"));
+  ModalAnswers refused;
+  refused.Next("LcDg", [](QWidget& w) { Click(w, "KYes"); });
+  RunFlow(refused, dir_.host("package"));
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(presenter_.shown().at(0).kind, MessageKind::kError);
+  EXPECT_EQ(Messages()[0], " Пакет обновления подписан ключом " + other +
+                               ", которому на этом компьютере не доверяют (доверенные ключи - в "
+                               "папке " + trust.folder() +
+                               ").#Запускать этот пакет нельзя: обновление не выполнено.");
+  EXPECT_EQ(main_windows_shown_, 0);
+  EXPECT_FALSE(ScratchExists());
+  EXPECT_EQ(Installation(), initial_);
+
+  const std::string package = BuildPackage("", dir_.host("vendor.key"));
+  ModalAnswers admitted;
+  AcceptAndUpdate(admitted, "C:\\inst");
+  RunFlow(admitted, package);
+  EXPECT_EQ(Messages().back(), Composed(1600));
+  EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.0", 0));
+  EXPECT_FALSE(ScratchExists());
 }
 
 TEST_F(UpdateFlowTest, ProgramRunDeletesZzzzzAtExitAndEndsWithZero) {

@@ -44,8 +44,10 @@ class InstallationFixture : public ::testing::Test {
   static std::string UpdatedCfgFile(const std::string& edition, int selector);
 
   // A package built by tefpack from the fixture tree over the program image
-  // at the host path image (a stand-in image when empty); a host path.
-  std::string BuildPackage(const std::string& image = "");
+  // at the host path image (a stand-in image when empty), signed with the
+  // secret key file at the host path secret_key (an unencrypted one) unless
+  // that is empty; a host path.
+  std::string BuildPackage(const std::string& image = "", const std::string& secret_key = "");
   // The update archive of entries, written with the record-file library at
   // the host path; and a package carrying it.
   void WriteArchive(const std::string& host_path, const std::vector<ArchiveEntry>& entries);

@@ -92,7 +92,8 @@ void InstallationFixture::MakeInstallation(const std::string& edition, int selec
   }
 }
 
-std::string InstallationFixture::BuildPackage(const std::string& image) {
+std::string InstallationFixture::BuildPackage(const std::string& image,
+                                              const std::string& secret_key) {
   dir_.WriteFile("tree/set1/EXE/tef.exe", SetOneProgram());
   dir_.WriteFile("tree/set2/EXE/tef.exe", "program two");
   dir_.WriteFile("tree/set2/EXE/net.dll", "network part");
@@ -107,7 +108,8 @@ std::string InstallationFixture::BuildPackage(const std::string& image) {
   }
   const std::string package = dir_.host("package");
   EXPECT_EQ(RunTefpack("build '" + dir_.host("tree") + "' --image '" +
-                       (image.empty() ? dir_.host("image") : image) + "' -o '" + package + "'"),
+                       (image.empty() ? dir_.host("image") : image) + "' -o '" + package + "'" +
+                       (secret_key.empty() ? "" : " --sign '" + secret_key + "'")),
             0);
   return package;
 }
