@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "bench/bench_package.h"
+#include "package/signature_checks.h"
 #include "update/scratch.h"
 #include "update/unpack_package.h"
 #include "platform/byte_order.h"
@@ -87,4 +88,11 @@ BENCHMARK(BM_UnpackAgainstXz)->Apply(bench::AtEverySize);
 }  // namespace
 }  // namespace tef
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  tef::SetSignatureChecks(&tef::LibrarySignatureChecks());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

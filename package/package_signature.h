@@ -98,23 +98,33 @@ PackageSignature ReadPackageSignature(HostFile& package, const PackageCheck& che
 bool VerifyPackageSignature(HostFile& package, const PackageSignature& signature,
                             const PublicKey& key);
 
+// A signature verified in a pass over the package, as its bytes go by.
+class SignatureVerifier {
+ public:
+  virtual ~SignatureVerifier() = default;
+  // The package's bytes at offset, following those taken before.
+  virtual void Take(std::uint64_t offset, const char* bytes, std::size_t n) = 0;
+  // Whether the signature verifies over the bytes taken.
+  virtual bool Verifies() = 0;
+};
+
 class MessageHash;
 
 // VerifyPackageSignature within a pass over the package that does other
 // work as well (the self-check's sum): the pass hands over the package's
 // bytes as they go by (PassPackageBytes), and the verdict follows.
-class SignatureCheck {
+class SignatureCheck final : public SignatureVerifier {
  public:
   SignatureCheck(const PackageSignature& signature, const PublicKey& key);
-  ~SignatureCheck();
+  ~SignatureCheck() override;
   SignatureCheck(const SignatureCheck&) = delete;
   SignatureCheck& operator=(const SignatureCheck&) = delete;
 
   // The package's bytes at offset, following those taken before.
-  void Take(std::uint64_t offset, const char* bytes, std::size_t n);
+  void Take(std::uint64_t offset, const char* bytes, std::size_t n) override;
   // Whether the signature is key's and verifies over the bytes taken,
   // which reached the end of the payload.
-  bool Verifies();
+  bool Verifies() override;
 
  private:
   std::array<unsigned char, kSignatureBytes> signature_;

@@ -26,6 +26,7 @@ std::string ShownText(const std::string& cp1251) {
 Console::~Console() { EndProgress(); }
 
 void Console::Say(const std::string& text, bool error) {
+  last_said_ = text;
   if (!error && verbosity_ == Verbosity::kErrors) return;
   EndProgress();
   out_ << text << '\n' << std::flush;

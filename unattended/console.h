@@ -31,6 +31,9 @@ class Console final : public UpdateView, public MessagePresenter {
   // (ErrorReportText) less a system error's code (WithoutSystemCode);
   // nothing for a silent one.
   void ShowError(const std::exception& error);
+  // The text of the last line or message said (UTF-8, its lines joined by
+  // line breaks), whatever the verbosity let through; empty before any.
+  const std::string& last_said() const { return last_said_; }
 
   // Progress: the unpacking percent, then the files written of the total.
   void SetPbMaximum(std::uint64_t maximum) override;
@@ -50,6 +53,7 @@ class Console final : public UpdateView, public MessagePresenter {
   Verbosity verbosity_;
   bool progress_shown_ = false;
   std::string last_progress_;
+  std::string last_said_;
   std::uint64_t maximum_ = 0;
   int files_planned_ = 0;
   int files_written_ = 0;

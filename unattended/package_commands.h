@@ -3,7 +3,10 @@
 #ifndef TEF_UNATTENDED_PACKAGE_COMMANDS_H_
 #define TEF_UNATTENDED_PACKAGE_COMMANDS_H_
 
+#include <ostream>
 #include <string>
+
+#include "unattended/run_report.h"
 
 namespace tef {
 
@@ -17,15 +20,18 @@ std::string PackageName(const std::string& package_path);
 int PrintVersion();
 
 // --verify: the package's self-check, trailer and signature, judged by this
-// machine's trusted keys, as tefpack verify prints them (ReportPackageCheck);
-// 0 when it checks and the trusted keys admit it (or there are none), 1
-// when not.
-int VerifyPackage(const std::string& package_path);
+// machine's trusted keys, as tefpack verify prints them (ReportPackageCheck)
+// on out; 0 when it checks and the trusted keys admit it (or there are
+// none), 1 when not. *report receives the package's verdicts and the text
+// of an error that stopped the check.
+int VerifyPackage(const std::string& package_path, std::ostream& out, RunReport* report);
 
 // --list: the files the package carries, set by set, as tefpack list
-// prints them (ListPackage); 0, or 1 after the error. A package that does
-// not check is refused with message 605, as the update refuses it.
-int ListPackageFiles(const std::string& package_path);
+// prints them (ListPackage) on out; 0, or 1 after the error. A package that
+// does not check is refused with message 605, as the update refuses it.
+// *report receives the files listed, what the package's trailer and
+// signature block say, and the text of the error.
+int ListPackageFiles(const std::string& package_path, std::ostream& out, RunReport* report);
 
 }  // namespace tef
 

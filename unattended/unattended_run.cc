@@ -15,8 +15,12 @@
 #include "unattended/console.h"
 #include "unattended/exit_codes.h"
 #include "unattended/package_commands.h"
+#include "unattended/run_report.h"
+#include "update/config_record.h"
 #include "update/find_installations.h"
 #include "update/licence.h"
+#include "update/package_trust.h"
+#include "update/tee_view.h"
 #include "update/unpack_package.h"
 #include "update/updater.h"
 
@@ -29,12 +33,19 @@ Console::Verbosity VerbosityOf(const CommandLine& line) {
                                              : Console::Verbosity::kMessages;
 }
 
-// A folder's program path in upper case without a closing "\", for
-// telling whether two texts name the same folder.
-std::string FolderKey(const std::string& typed) {
+// A folder as the program names it: a typed host path becomes its program
+// path, and a closing "\" goes unless it closes a drive's root.
+std::string ProgramFolder(const std::string& typed) {
   std::string path;
   if (!platform::TypedPathToProgram(typed, &path)) path = typed;
   while (path.size() > 3 && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+// A folder's program path in upper case, for telling whether two texts
+// name the same folder.
+std::string FolderKey(const std::string& typed) {
+  std::string path = ProgramFolder(typed);
   std::transform(path.begin(), path.end(), path.begin(), SimvToUpper);
   return path;
 }
@@ -56,24 +67,40 @@ class RunScope {
   MessagePresenter* replaced_;
 };
 
+// What each step of a run works with.
+struct Run {
+  const CommandLine& line;
+  Console& console;
+  UpdateView& view;  // the console and the report
+  RunLog* log;       // null without --log
+  RunReport& report;
+};
+
+// A line of the front end's own (UTF-8), on the console and in the log.
+void Say(Run& run, const std::string& text, bool error) {
+  run.console.Say(text, error);
+  if (run.log != nullptr) run.log->Note(text);
+}
+
 // The automatic search, and the choice among what it found: the only one,
 // or the one --folder names. Fills *folder, or returns the exit code.
-int ChooseFound(const CommandLine& line, Console& console, RunLog* log, std::string* folder) {
+int ChooseFound(Run& run, std::string* folder) {
   const std::vector<std::string> found = FindInstallations();
-  if (log != nullptr) {
-    log->Note("поиск установок: найдено " + std::to_string(found.size()));
-    for (const std::string& each : found) log->Note("найдена установка: " + Cp1251ToUtf8(each));
+  if (run.log != nullptr) {
+    run.log->Note("поиск установок: найдено " + std::to_string(found.size()));
+    for (const std::string& each : found) run.log->Note("найдена установка: " + Cp1251ToUtf8(each));
   }
   if (found.empty()) {
     OutErr("", kMsgNothingFound);
     return kExitNotFound;
   }
-  if (line.folder.empty() && found.size() == 1) {
+  const std::string& named = run.line.folder;
+  if (named.empty() && found.size() == 1) {
     *folder = found.front();
     return kExitUpdated;
   }
-  if (!line.folder.empty()) {
-    const std::string wanted = FolderKey(line.folder);
+  if (!named.empty()) {
+    const std::string wanted = FolderKey(named);
     for (const std::string& each : found) {
       if (FolderKey(each) == wanted) {
         *folder = each;
@@ -81,22 +108,49 @@ int ChooseFound(const CommandLine& line, Console& console, RunLog* log, std::str
       }
     }
   }
-  for (const std::string& each : found) std::cout << Cp1251ToUtf8(each) << '\n';
-  const std::string why =
-      line.folder.empty()
+  for (const std::string& each : found) AnswerStream(run.line) << Cp1251ToUtf8(each) << '\n';
+  run.report.several_found = named.empty();
+  Say(run,
+      named.empty()
           ? "Найдено несколько установок; укажите одну из них ключом --folder. Обновление не "
             "выполнено."
-          : "Папка " + Cp1251ToUtf8(line.folder) +
-                " не из найденных установок; укажите одну из них. Обновление не выполнено.";
-  console.Say(why, true);
-  if (log != nullptr) log->Note(why);
+          : "Папка " + Cp1251ToUtf8(named) +
+                " не из найденных установок; укажите одну из них. Обновление не выполнено.",
+      true);
   return kExitNotFound;
 }
 
+// The installation to update: the folder --folder names or the search
+// chose, checked (Updater::CheckFolder). kExitUpdated when the update may go
+// on; the report learns the folder, and its edition and file set once the
+// check has read them.
+int ChooseFolder(Run& run, Updater& updater) {
+  std::string folder = run.line.folder;
+  if (run.line.search) {
+    if (const int code = ChooseFound(run, &folder); code != kExitUpdated) return code;
+  }
+  run.report.folder = ProgramFolder(folder);
+  const bool accepted = updater.CheckFolder(folder);
+  if (accepted || updater.already_updated()) {
+    run.report.folder = ProgramFolder(updater.folders().install);
+    run.report.edition_before = updater.version();
+    run.report.file_set = FileSetOf(updater.folders().selector);
+  }
+  if (accepted) return kExitUpdated;
+  if (updater.already_updated()) {
+    Say(run,
+        "Установка в папке " + Cp1251ToUtf8(*run.report.folder) +
+            " уже обновлена до редакции 2.9.2: обновлять нечего.",
+        false);
+    return kExitAlreadyUpdated;
+  }
+  return updater.folder_busy() ? kExitBusy : kExitNotInstallation;
+}
+
 // An error object as the windows' error report shows it.
-void ShowError(const std::exception& error, Console& console, RunLog* log) {
-  console.ShowError(error);
-  if (log != nullptr) log->Error(error);
+void ShowError(const std::exception& error, Run& run) {
+  run.console.ShowError(error);
+  if (run.log != nullptr) run.log->Error(error);
 }
 
 int ExitCodeOf(UnpackFailure failure) {
@@ -117,83 +171,140 @@ int ExitCodeOf(UnpackFailure failure) {
 }
 
 // The steps of the windows, in their order. Error objects are raised.
-int Update(const CommandLine& line, Updater& updater, Console& console, RunLog* log) {
-  if (!updater.Unpack(console)) return ExitCodeOf(updater.unpack_failure());
-  std::string folder = line.folder;
-  if (line.search) {
-    if (const int code = ChooseFound(line, console, log, &folder); code != kExitUpdated) {
-      return code;
-    }
-  }
-  if (!updater.CheckFolder(folder)) {
-    return updater.folder_busy() ? kExitBusy : kExitNotInstallation;
-  }
-  updater.Apply(console);
+int Update(Run& run, Updater& updater) {
+  if (!updater.Unpack(run.view)) return ExitCodeOf(updater.unpack_failure());
+  if (const int code = ChooseFolder(run, updater); code != kExitUpdated) return code;
+  updater.Apply(run.view);
   return kExitUpdated;
+}
+
+// What the update would do, as the check found it.
+void SayWhatTheUpdateWouldDo(Run& run) {
+  const RunReport& report = run.report;
+  const PackageJudgement& package = *report.package;
+  const auto said = [&run](const std::string& text) { run.console.Say(text, false); };
+  said(std::string("Пакет ") + kPackageName + " исправен: " + std::to_string(package.size) +
+       " байт, контрольная сумма верна; подпись: " +
+       Cp1251ToUtf8(SignatureRecordText(*package.trust, *package.signature)) + ".");
+  said("Установка: папка " + Cp1251ToUtf8(*report.folder) + ", редакция " +
+       Cp1251ToUtf8(*report.edition_before) + ", набор файлов " + std::to_string(*report.file_set) +
+       ".");
+  said("Для распаковки нужно " + std::to_string(package.unpack_bytes) + " байт: диск " +
+       report.disk + ": (свободно " + std::to_string(report.disk_free) + " байт).");
+  said("Проверка пройдена: обновление можно выполнить. Ничего не записано.");
+}
+
+// The steps of the update up to its first write, and what it would do.
+// Error objects are raised.
+int Check(Run& run, Updater& updater) {
+  if (!updater.CheckUnpacking(run.view)) return ExitCodeOf(updater.unpack_failure());
+  if (const int code = ChooseFolder(run, updater); code != kExitUpdated) return code;
+  SayWhatTheUpdateWouldDo(run);
+  return kExitUpdated;
+}
+
+// Runs step (Update or Check) with an updater of its own; an error object
+// it raises is shown and gives the exit code.
+int RunSteps(Run& run, const std::string& package_path, int (*step)(Run&, Updater&)) {
+  Updater updater(package_path);
+  updater.SetRecorder(run.log);
+  updater.SetAlreadyUpdatedShown(false);
+  int code = kExitStopped;
+  try {
+    code = step(run, updater);
+  } catch (const ZError& error) {
+    // Code 3 is the folder check's answer, which the step returns; message
+    // 600 raised comes from the update itself: the record changed since.
+    code = IsCodecError(error) ? kExitDamagedPackage : kExitStopped;
+    ShowError(error, run);
+  } catch (const std::exception& error) {
+    code = kExitStopped;
+    ShowError(error, run);
+  }
+  try {
+    updater.Finish();
+  } catch (const ZError& error) {
+    // The installation is as the run left it; only the scratch folder
+    // stays, and the next run removes it.
+    ShowError(error, run);
+  }
+  run.report.edition_after =
+      updater.updated() ? std::optional<std::string>(kEdition292) : run.report.edition_before;
+  return code;
+}
+
+int RefuseLicence(Run& run) {
+  AnswerStream(run.line) << Cp1251ToUtf8(LicenceText()) << '\n';
+  Say(run,
+      "Лицензионные условия не приняты: обновление не выполнено. Чтобы принять их, добавьте "
+      "ключ --accept-licence.",
+      true);
+  return kExitLicenceRefused;
+}
+
+// The run's last line in the log, by its exit code.
+std::string ResultText(int code) {
+  const char* result = code == kExitUpdated ? "обновление выполнено"
+                       : code == kExitAlreadyUpdated ? "установка уже обновлена, обновлять нечего"
+                                                     : "обновление не выполнено";
+  return std::string(result) + " (код " + std::to_string(code) + ")";
+}
+
+// The run log line.log names (null when it names none), its first line
+// written; null with *refusal telling why when it cannot be opened.
+std::unique_ptr<RunLog> TryOpenRunLog(const CommandLine& line, const std::string& package_path,
+                                      bool windows, std::string* refusal) {
+  if (line.log.empty()) return nullptr;
+  try {
+    return std::make_unique<RunLog>(line.log, PackageName(package_path), windows);
+  } catch (const ZError& error) {
+    *refusal = "журнал " + line.log + " нельзя открыть: " + Cp1251ToUtf8(ErrorLineText(error));
+    return nullptr;
+  }
 }
 
 }  // namespace
 
 std::unique_ptr<RunLog> OpenRunLog(const CommandLine& line, const std::string& package_path,
                                    bool windows, bool* failed) {
-  *failed = false;
-  if (line.log.empty()) return nullptr;
-  try {
-    return std::make_unique<RunLog>(line.log, PackageName(package_path), windows);
-  } catch (const ZError& error) {
-    std::cerr << kPackageName << ": журнал " << line.log
-              << " нельзя открыть: " << Cp1251ToUtf8(ErrorLineText(error)) << '\n';
-    *failed = true;
-    return nullptr;
-  }
+  std::string refusal;
+  std::unique_ptr<RunLog> log = TryOpenRunLog(line, package_path, windows, &refusal);
+  *failed = !refusal.empty();
+  if (*failed) std::cerr << kPackageName << ": " << refusal << '\n';
+  return log;
 }
 
 int RunUnattended(const CommandLine& line, const std::string& package_path) {
-  bool log_failed = false;
-  const std::unique_ptr<RunLog> log = OpenRunLog(line, package_path, false, &log_failed);
-  if (log_failed) return kExitBadCommandLine;
+  RunReport report(line.action);
+  std::string refusal;
+  const std::unique_ptr<RunLog> log = TryOpenRunLog(line, package_path, false, &refusal);
+  if (!refusal.empty()) {
+    std::cerr << kPackageName << ": " << refusal << '\n';
+    report.message = refusal;
+    return EndRun(line, report, kExitBadCommandLine);
+  }
   Console console(std::cerr, VerbosityOf(line));
+  ReportView reported(report);
+  TeeView view(console, reported);
+  Run run{line, console, view, log.get(), report};
   const RunScope scope(&console);
   if (log != nullptr) log->HearMessages();
 
   int code = kExitLicenceRefused;
-  if (!line.accept_licence) {
-    std::cout << Cp1251ToUtf8(LicenceText()) << '\n';
-    const char* why =
-        "Лицензионные условия не приняты: обновление не выполнено. Чтобы принять их, "
-        "добавьте ключ --accept-licence.";
-    console.Say(why, true);
-    if (log != nullptr) log->Note(why);
+  if (line.action == CommandLine::Action::kCheck) {
+    code = RunSteps(run, package_path, Check);
+  } else if (!line.accept_licence) {
+    code = RefuseLicence(run);
   } else {
     if (log != nullptr) log->Note("лицензионные условия приняты ключом --accept-licence");
-    Updater updater(package_path);
-    updater.SetRecorder(log.get());
-    try {
-      code = Update(line, updater, console, log.get());
-    } catch (const ZError& error) {
-      // Code 3 is the folder check's answer, which Update returns; message
-      // 600 raised comes from the update itself: the record changed since.
-      code = IsCodecError(error) ? kExitDamagedPackage : kExitStopped;
-      ShowError(error, console, log.get());
-    } catch (const std::exception& error) {
-      code = kExitStopped;
-      ShowError(error, console, log.get());
-    }
-    try {
-      updater.Finish();
-    } catch (const ZError& error) {
-      // The installation is as the run left it; only the scratch folder
-      // stays, and the next run removes it.
-      ShowError(error, console, log.get());
-    }
+    code = RunSteps(run, package_path, Update);
   }
+  report.message = console.last_said();
   if (log != nullptr) {
-    log->End(code == kExitUpdated, std::string(code == kExitUpdated ? "обновление выполнено"
-                                                                    : "обновление не выполнено") +
-                                       " (код " + std::to_string(code) + ")");
+    log->End(code == kExitUpdated || code == kExitAlreadyUpdated, ResultText(code));
     if (!log->ok()) console.Say("Журнал " + line.log + " записан не полностью.", true);
   }
-  return code;
+  return EndRun(line, report, code);
 }
 
 }  // namespace tef

@@ -100,7 +100,7 @@ int ShowWindows(const CommandLine& line, const std::string& package_path, char* 
     std::cerr << NoWindowsLine(windows == nullptr ? why : "в окнах программы нет точки входа");
     return kExitBadCommandLine;
   }
-  return entry(line, package_path, program_name);
+  return entry(line, package_path, program_name, InstalledSignatureChecks());
 }
 
 }  // namespace tef

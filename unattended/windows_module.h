@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "package/signature_checks.h"
 #include "unattended/command_line.h"
 
 namespace tef {
@@ -24,9 +25,10 @@ inline constexpr char kWindowsSection[] = ".tef_windows";
 inline constexpr char kWindowsEntry[] = "tef_run_windows";
 // The entry point: runs the windows over the package at package_path and
 // returns the exit code; program_name is argv[0], for the application
-// object.
+// object. The module checks the package's signature with the program's own
+// checks, so that it carries no copy of the cryptography library.
 using WindowsEntry = int (*)(const CommandLine& line, const std::string& package_path,
-                             char* program_name);
+                             char* program_name, const SignatureChecks& checks);
 
 // The line (UTF-8, with its closing line break) that tells why the windows
 // cannot be shown and gives the command that updates without them.

@@ -96,7 +96,7 @@ RecordTail TailOf(SFile& source) {
 }
 
 // The sets an installation with the selector receives, in writing order.
-std::vector<int> SetsFor(int selector) { return {selector == 0 ? 1 : 2, 3, 4, 5}; }
+std::vector<int> SetsFor(int selector) { return {FileSetOf(selector), 3, 4, 5}; }
 
 // relative's folder below the set prefix base ("" or ending in "\"),
 // without a closing "\".

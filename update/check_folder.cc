@@ -16,18 +16,26 @@ bool OpenTree(const std::string& folder, platform::HeldTree* tree) {
   return platform::ToHostPath(folder, &host) && tree->Open(host, folder);
 }
 
-// Whether the tree holds the two files and a record of an edition to
-// update; Cfg holds the record read. A configuration file that cannot be
-// read raises, except for a found candidate, which is then no installation
-// to offer.
-bool ConfigurationAccepted(platform::HeldTree& tree, bool candidate) {
+// What the configuration of an installation folder says.
+enum class Configuration {
+  kNone,      // no installation to update
+  kToUpdate,  // edition 2.9.0 or 2.9.1
+  kUpdated,   // a finished update's (CfgUpdateFinished)
+};
+
+// What the tree's two files say; Cfg holds the record read. A
+// configuration file that cannot be read raises, except for a found
+// candidate, which is then no installation to offer.
+Configuration ReadConfiguration(platform::HeldTree& tree, bool candidate) {
   const std::string cfg = std::string(kCfgFolder) + "\\cfg.tef";
-  if (!tree.FileExists(std::string(kCfgFolder) + "\\alias.tef")) return false;
-  if (!tree.FileExists(cfg)) return false;
+  if (!tree.FileExists(std::string(kCfgFolder) + "\\alias.tef")) return Configuration::kNone;
+  if (!tree.FileExists(cfg)) return Configuration::kNone;
   platform::OsFile opened = tree.OpenFile(cfg);
-  if (candidate && !opened.valid()) return false;
+  if (candidate && !opened.valid()) return Configuration::kNone;
   SFile file(tree.program_root() + cfg, std::move(opened));
-  return ReadCfg(file) && CfgEditionAccepted();
+  if (!ReadCfg(file)) return Configuration::kNone;
+  if (CfgEditionAccepted()) return Configuration::kToUpdate;
+  return CfgUpdateFinished() ? Configuration::kUpdated : Configuration::kNone;
 }
 
 }  // namespace
@@ -37,7 +45,9 @@ ActAsTreeOwner::ActAsTreeOwner(const platform::HeldTree& tree)
   if (as_.failed()) OutSystemError(tree.program_root());
 }
 
-int CheckFolder(const std::string& typed, InstallFolders* folders, std::string* version) {
+int CheckFolder(const std::string& typed, InstallFolders* folders, std::string* version,
+                FolderRefusal* refusal) {
+  if (refusal != nullptr) *refusal = FolderRefusal::kNoInstallation;
   std::string folder;
   if (typed.empty() || !platform::TypedPathToProgram(typed, &folder) || folder.empty()) return 1;
   if (folder.back() != '\\') folder += '\\';
@@ -49,21 +59,25 @@ int CheckFolder(const std::string& typed, InstallFolders* folders, std::string* 
   found.ukr_etalon = folder + kUkrEtalonFolder + "\\";
   found.cfg = folder + kCfgFolder + "\\";
   found.exe = folder + kExeFolder + "\\";
+  Configuration configuration = Configuration::kNone;
   {
     const ActAsTreeOwner as(*found.tree);
-    if (!ConfigurationAccepted(*found.tree, false)) return 1;
+    configuration = ReadConfiguration(*found.tree, false);
   }
+  if (configuration == Configuration::kNone) return 1;
   found.selector = static_cast<unsigned char>(Cfg[kCfgSelector]);
   *folders = found;
   *version = CfgEdition();
-  return 0;
+  if (configuration == Configuration::kToUpdate) return 0;
+  if (refusal != nullptr) *refusal = FolderRefusal::kAlreadyUpdated;
+  return 1;
 }
 
 int CheckCandidate(const std::string& folder) {
   platform::HeldTree tree;
   if (!OpenTree(folder + "\\", &tree)) return 1;
   const ActAsTreeOwner as(tree);
-  if (!ConfigurationAccepted(tree, true)) return 1;
+  if (ReadConfiguration(tree, true) != Configuration::kToUpdate) return 1;
   return tree.FileExists(std::string(kExeFolder) + "\\tef.exe") ? 0 : 1;
 }
 

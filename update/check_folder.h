@@ -41,14 +41,25 @@ struct InstallFolders {
   std::shared_ptr<platform::HeldTree> tree;
 };
 
+// Why CheckFolder refuses a folder.
+enum class FolderRefusal {
+  kNoInstallation,  // no installation of edition 2.9.0 or 2.9.1 (message 600)
+  // An installation a finished update left (CfgUpdateFinished): edition
+  // 2.9.2, the record not marked as under way.
+  kAlreadyUpdated,
+};
+
 // Checks the folder a person typed or chose (a program path, or a host path
 // beginning with "/"; with or without a closing "\"). Returns 0 and fills
 // *folders and *version (the edition text) when it holds an installation to
 // update, 1 otherwise: an empty text, a folder that cannot be opened, a
 // missing "alias.tef" or "cfg.tef" (or a link at either name), a
-// configuration file shorter than the record, another edition. A
-// configuration file that exists but cannot be read raises (SFile).
-int CheckFolder(const std::string& typed, InstallFolders* folders, std::string* version);
+// configuration file shorter than the record, another edition. *refusal,
+// when given, says why; for kAlreadyUpdated *folders and *version are
+// filled as for an installation to update. A configuration file that exists
+// but cannot be read raises (SFile).
+int CheckFolder(const std::string& typed, InstallFolders* folders, std::string* version,
+                FolderRefusal* refusal = nullptr);
 
 // Checks a folder found by the search (a program path without a closing
 // "\"): as CheckFolder, and "EXE\tef.exe" must exist too; a configuration

@@ -1,17 +1,22 @@
-// ChooseDisk of update/unpack_package.h.
+// ChooseRoom of update/unpack_package.h.
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "update/scratch.h"
-#include "update/unpack_package.h"
+#include "messages/out.h"
 #include "platform/cp1251.h"
 #include "platform/volumes.h"
+#include "update/scratch.h"
+#include "update/unpack_package.h"
 
 namespace tef {
+namespace {
 
-std::optional<DiskChoice> ChooseDisk(UpdateView& view) {
+// The fixed drive with the most free space (letter 0 when none has any);
+// empty, after showing the refusal, when a running copy holds any fixed
+// drive's scratch folder.
+std::optional<DiskChoice> ChooseDisk(Leftovers kept, UpdateView& view) {
   platform::Volumes& volumes = platform::CurrentVolumes();
   const std::uint32_t mask = volumes.LogicalDrives();
   std::vector<char> fixed;
@@ -40,10 +45,29 @@ std::optional<DiskChoice> ChooseDisk(UpdateView& view) {
     view.SetLDop("На диске "_w + std::string(1, letter));
     view.Repaint();
     const std::uint64_t free_bytes = volumes.FreeBytesAvailable(letter);
-    RemoveScratch(letter, std::move(leftovers[i]));
+    if (kept == Leftovers::kRemove) RemoveScratch(letter, std::move(leftovers[i]));
     if (free_bytes > best.free_bytes) best = {letter, free_bytes};
   }
   return best;
+}
+
+}  // namespace
+
+std::optional<DiskChoice> ChooseRoom(std::uint64_t needed, Leftovers leftovers, UpdateView& view,
+                                     UnpackFailure* failure) {
+  view.SetLst("Ждите! Выполняется поиск места для распаковки файлов"_w);
+  view.Repaint();
+  const std::optional<DiskChoice> disk = ChooseDisk(leftovers, view);
+  if (!disk) {
+    *failure = UnpackFailure::kBusy;
+    return std::nullopt;
+  }
+  if (disk->letter == 0 || needed > disk->free_bytes) {
+    OutErr(std::to_string(needed), kMsgNoSpace);
+    *failure = UnpackFailure::kNoSpace;
+    return std::nullopt;
+  }
+  return disk;
 }
 
 }  // namespace tef

@@ -42,6 +42,12 @@ bool CfgEditionAccepted() {
   return edition == kEdition290 || edition == kEdition291;
 }
 
+bool CfgUpdateFinished() {
+  return CfgEdition() == kEdition292 && (GetCfgWord(kCfgFlags0) & kCfgUpdating) == 0;
+}
+
+int FileSetOf(int selector) { return selector == 0 ? 1 : 2; }
+
 std::uint32_t GetCfgWord(int offset) { return LoadLe32(Cfg + offset); }
 
 void PutCfgWord(int offset, std::uint32_t value) { StoreLe32(Cfg + offset, value); }

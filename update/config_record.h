@@ -55,6 +55,15 @@ std::string CfgEdition();
 // Whether the edition is one the update applies to: exactly "5-2.9.0" or
 // "5-2.9.1", whatever the flag words hold.
 bool CfgEditionAccepted();
+// Whether the record is one a finished update left: edition exactly
+// "5-2.9.2" and not marked as under way (kCfgUpdating clear). A stopped
+// update leaves its record marked with the edition it found, which
+// CfgEditionAccepted accepts, so running again completes it.
+bool CfgUpdateFinished();
+
+// The file set (1 or 2) that a record's selector byte chooses for the
+// installation's own program files: set 1 for 0, set 2 for any other value.
+int FileSetOf(int selector);
 
 std::uint32_t GetCfgWord(int offset);
 void PutCfgWord(int offset, std::uint32_t value);

@@ -7,6 +7,7 @@
 #include "messages/error_text.h"
 #include "messages/out.h"
 #include "platform/cp1251.h"
+#include "update/config_record.h"
 
 namespace tef {
 namespace {
@@ -94,9 +95,9 @@ void RunLog::Error(const std::exception& error) {
   Line("ошибка: " + Utf8(ErrorLineText(error)));
 }
 
-void RunLog::End(bool updated, const std::string& result) {
+void RunLog::End(bool done, const std::string& result) {
   StopHearing();
-  if (!updated) {
+  if (!done) {
     Line("остановлено на шаге: " + step_);
     Line(marked_ ? "запись конфигурации отмечена «идёт обновление»: повторный запуск "
                    "обновления завершит его"
@@ -133,7 +134,7 @@ void RunLog::Unpacked(std::uint64_t packed, std::uint64_t unpacked) {
 void RunLog::FolderAccepted(const std::string& folder, const std::string& edition,
                             int selector) {
   Line("папка установки проверена: " + Utf8(folder) + ", редакция " + Utf8(edition) +
-       ", набор файлов " + (selector == 0 ? "1" : "2") + " (селектор " +
+       ", набор файлов " + std::to_string(FileSetOf(selector)) + " (селектор " +
        std::to_string(selector) + ")");
   step_ = "проверка имён и путей файлов обновления";
 }

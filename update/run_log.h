@@ -42,10 +42,11 @@ class RunLog final : public UpdateView, public MessagePresenter {
   void Note(const std::string& text);
   // The error that stopped the run, in its one-line text.
   void Error(const std::exception& error);
-  // The last lines, made durable: for a run that did not update, the step
-  // it stopped at and what running again does; then result (UTF-8) and the
-  // time the run took. The presenter it replaced is put back first.
-  void End(bool updated, const std::string& result);
+  // The last lines, made durable: unless the run leaves the installation
+  // updated (done: by this run or by one before it), the step it stopped at
+  // and what running again does; then result (UTF-8) and the time the run
+  // took. The presenter it replaced is put back first.
+  void End(bool done, const std::string& result);
 
   bool ok() const { return ok_; }
 

@@ -57,6 +57,11 @@ void TeeView::PackageChecked(std::uint64_t size) {
   second_.PackageChecked(size);
 }
 
+void TeeView::PackageJudged(const PackageJudgement& judgement) {
+  first_.PackageJudged(judgement);
+  second_.PackageJudged(judgement);
+}
+
 void TeeView::ScratchChosen(char letter, std::uint64_t free_bytes, const std::string& folder) {
   first_.ScratchChosen(letter, free_bytes, folder);
   second_.ScratchChosen(letter, free_bytes, folder);

@@ -23,6 +23,7 @@ class TeeView final : public UpdateView {
   void ApplyEnded(bool completed) override;
   void SignatureChecked(const std::string& verdict) override;
   void PackageChecked(std::uint64_t size) override;
+  void PackageJudged(const PackageJudgement& judgement) override;
   void ScratchChosen(char letter, std::uint64_t free_bytes, const std::string& folder) override;
   void Unpacked(std::uint64_t packed, std::uint64_t unpacked) override;
   void FolderAccepted(const std::string& folder, const std::string& edition,

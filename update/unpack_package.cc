@@ -1,21 +1,22 @@
-// UnpackPackage of update/unpack_package.h.
+// JudgePackage, UnpackPackage and CheckUnpacking of update/unpack_package.h.
 #include "update/unpack_package.h"
 
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "codec/copying_source.h"
 #include "codec/lzma_alone.h"
 #include "codec/write_behind.h"
-#include "update/package_trust.h"
-#include "update/scratch.h"
 #include "messages/out.h"
 #include "package/check_package.h"
 #include "package/host_file.h"
 #include "package/package_signature.h"
+#include "package/signature_checks.h"
 #include "package/trusted_keys.h"
 #include "platform/cp1251.h"
-#include "platform/path.h"
+#include "update/package_trust.h"
+#include "update/scratch.h"
 
 namespace tef {
 namespace {
@@ -69,21 +70,93 @@ void ShowStage(UpdateView& view, const std::string& lst, const std::string& ldop
   view.Repaint();
 }
 
-int RefuseDamaged(UnpackState* state) {
+int RefuseDamaged(UnpackFailure* failure) {
   OutErr("", kMsgBadChecksum);
-  state->failure = UnpackFailure::kDamaged;
+  *failure = UnpackFailure::kDamaged;
   return 1;
 }
 
 int RefuseSignature(TrustVerdict verdict, const TrustedKeys& trust,
-                    const PackageSignature& signature, UpdateView& view, UnpackState* state) {
+                    const PackageSignature& signature, UpdateView& view, UnpackFailure* failure) {
   view.SignatureChecked(SignatureRecordText(verdict, signature));
   OutErr(TrustRefusalText(verdict, trust, signature), 0);
-  state->failure = UnpackFailure::kRefusedSignature;
+  *failure = UnpackFailure::kRefusedSignature;
   return 1;
 }
 
+// JudgePackage but for the view's last word: *judged keeps what each step
+// found as it goes.
+int Judge(HostFile& package, UpdateView& view, PackageCheck* check, PackageJudgement* judged,
+          UnpackFailure* failure) {
+  ReadPackageLayout(package, check);
+  judged->size = check->size;
+  if (check->verdict == PackageVerdict::kDamaged) {
+    judged->checksum = check->verdict;
+    return RefuseDamaged(failure);
+  }
+  judged->unpack_bytes = UnpackRoom(*check);
+
+  // The signature is judged first, then verified in the checksum's pass.
+  const SignatureChecks& checks = InstalledSignatureChecks();
+  const TrustedKeys trust = checks.load_trusted_keys();
+  const PackageSignature& signature =
+      judged->signature.emplace(ReadPackageSignature(package, *check));
+  const ReportKey* key = nullptr;
+  const TrustVerdict verdict = JudgeSignature(trust, signature, &key);
+  if (verdict != TrustVerdict::kNotConfigured && verdict != TrustVerdict::kTrusted) {
+    judged->trust = verdict;
+    return RefuseSignature(verdict, trust, signature, view, failure);
+  }
+  std::unique_ptr<SignatureVerifier> verifying;
+  PackageBytes also;
+  if (key != nullptr) {
+    verifying = checks.start_verifier(signature, key->key);
+    also = [&](std::uint64_t offset, const char* bytes, std::size_t n) {
+      verifying->Take(offset, bytes, n);
+    };
+  }
+  const bool mismatch = SumPackage(package, check, also);
+  judged->checksum = check->verdict;
+  if (mismatch) return RefuseDamaged(failure);
+  if (verifying && !verifying->Verifies()) {
+    judged->trust = TrustVerdict::kNotVerified;
+    return RefuseSignature(TrustVerdict::kNotVerified, trust, signature, view, failure);
+  }
+  judged->trust = verdict;
+  view.SignatureChecked(SignatureRecordText(verdict, signature));
+  view.PackageChecked(check->size);
+  return 0;
+}
+
+// The unpacking's failure when the scratch folder cannot be used: why is
+// one of LockScratch's refusals.
+UnpackFailure ScratchFailure(platform::FolderLock::Result why) {
+  return why == platform::FolderLock::Result::kBusy ? UnpackFailure::kBusy
+                                                    : UnpackFailure::kScratchRefused;
+}
+
+// The steps before anything is written, over package: the package judged
+// into *check, then the disk chosen for it.
+std::optional<DiskChoice> JudgeAndChoose(HostFile& package, Leftovers leftovers, UpdateView& view,
+                                         PackageCheck* check, UnpackFailure* failure) {
+  if (JudgePackage(package, view, check, failure) != 0) return std::nullopt;
+  return ChooseRoom(UnpackRoom(*check), leftovers, view, failure);
+}
+
 }  // namespace
+
+int JudgePackage(HostFile& package, UpdateView& view, PackageCheck* check, UnpackFailure* failure) {
+  PackageJudgement judged;
+  const int result = Judge(package, view, check, &judged, failure);
+  view.PackageJudged(judged);
+  return result;
+}
+
+std::uint64_t UnpackRoom(const PackageCheck& check) {
+  // The copy is shorter than the file (below 2^63 bytes) and the archive
+  // below 2^32 bytes, so the sum cannot wrap in 64 bits.
+  return check.copy_length + check.trailer.unpacked_size;
+}
 
 int UnpackPackage(const std::string& package_path, UpdateView& view, UnpackState* state) {
   ShowStage(view, "Ждите! Выполняется проверка контрольной суммы файла"_w, kPackageName);
@@ -91,46 +164,9 @@ int UnpackPackage(const std::string& package_path, UpdateView& view, UnpackState
   // the bytes checked, whatever is done to the package's name meanwhile.
   HostFile package(package_path, HostFile::Mode::kRead, kPackageName);
   PackageCheck check;
-  ReadPackageLayout(package, &check);
-  if (check.verdict == PackageVerdict::kDamaged) return RefuseDamaged(state);
-
-  // The signature is judged first, then verified in the checksum's pass.
-  const TrustedKeys trust = LoadTrustedKeys();
-  const PackageSignature signature = ReadPackageSignature(package, check);
-  const ReportKey* key = nullptr;
-  TrustVerdict verdict = JudgeSignature(trust, signature, &key);
-  if (verdict != TrustVerdict::kNotConfigured && verdict != TrustVerdict::kTrusted) {
-    return RefuseSignature(verdict, trust, signature, view, state);
-  }
-  std::optional<SignatureCheck> verifying;
-  PackageBytes also;
-  if (key != nullptr) {
-    verifying.emplace(signature, key->key);
-    also = [&](std::uint64_t offset, const char* bytes, std::size_t n) {
-      verifying->Take(offset, bytes, n);
-    };
-  }
-  if (SumPackage(package, &check, also)) return RefuseDamaged(state);
-  if (verifying && !verifying->Verifies()) {
-    return RefuseSignature(TrustVerdict::kNotVerified, trust, signature, view, state);
-  }
-  view.SignatureChecked(SignatureRecordText(verdict, signature));
-  view.PackageChecked(check.size);
-
-  view.SetLst("Ждите! Выполняется поиск места для распаковки файлов"_w);
-  view.Repaint();
-  const std::optional<DiskChoice> disk = ChooseDisk(view);
-  if (!disk) {
-    state->failure = UnpackFailure::kBusy;
-    return 1;
-  }
-  // Both terms are below 2^32, so the sum cannot wrap in 64 bits.
-  const std::uint64_t needed = check.copy_length + check.trailer.unpacked_size;
-  if (disk->letter == 0 || needed > disk->free_bytes) {
-    OutErr(std::to_string(needed), kMsgNoSpace);
-    state->failure = UnpackFailure::kNoSpace;
-    return 1;
-  }
+  const std::optional<DiskChoice> disk =
+      JudgeAndChoose(package, Leftovers::kRemove, view, &check, &state->failure);
+  if (!disk) return 1;
 
   state->scratch_letter = disk->letter;
   state->scratch_folder = ScratchFolder(disk->letter);
@@ -143,9 +179,7 @@ int UnpackPackage(const std::string& package_path, UpdateView& view, UnpackState
   const platform::FolderLock::Result prepared =
       PrepareScratch(state->scratch_folder, &state->scratch_lock);
   if (prepared != platform::FolderLock::Result::kLocked) {
-    state->failure = prepared == platform::FolderLock::Result::kBusy
-                         ? UnpackFailure::kBusy
-                         : UnpackFailure::kScratchRefused;
+    state->failure = ScratchFailure(prepared);
     return 1;
   }
 
@@ -163,6 +197,30 @@ int UnpackPackage(const std::string& package_path, UpdateView& view, UnpackState
   view.Unpacked(check.copy_length, check.trailer.unpacked_size);
 
   view.HidePanUnpk();
+  return 0;
+}
+
+int CheckUnpacking(const std::string& package_path, UpdateView& view, UnpackState* state) {
+  HostFile package(package_path, HostFile::Mode::kRead, kPackageName);
+  PackageCheck check;
+  const std::optional<DiskChoice> disk =
+      JudgeAndChoose(package, Leftovers::kKeep, view, &check, &state->failure);
+  if (!disk) return 1;
+  // The lock is only tried, and let go at once: it writes nothing, and a
+  // folder whose name is taken by something not ours is found as
+  // PrepareScratch would find it.
+  const std::string folder = ScratchFolder(disk->letter);
+  platform::FolderLock lock;
+  const platform::FolderLock::Result found = LockScratch(folder, false, &lock);
+  if (found != platform::FolderLock::Result::kLocked &&
+      found != platform::FolderLock::Result::kAbsent) {
+    ShowScratchRefusal(folder, found);
+    state->failure = ScratchFailure(found);
+    return 1;
+  }
+  state->scratch_letter = disk->letter;
+  state->scratch_folder = folder;
+  view.ScratchChosen(disk->letter, disk->free_bytes, folder);
   return 0;
 }
 

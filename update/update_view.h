@@ -11,6 +11,8 @@
 
 namespace tef {
 
+struct PackageJudgement;  // update/unpack_package.h
+
 class UpdateView {
  public:
   virtual ~UpdateView() = default;
@@ -40,6 +42,10 @@ class UpdateView {
   virtual void SignatureChecked(const std::string& verdict) {}
   // The package has checked: its size in bytes.
   virtual void PackageChecked(std::uint64_t size) {}
+  // The package's self-check and signature as far as they were judged, for
+  // a summary of the run; heard once, after the steps above, whether the
+  // package passed or was refused.
+  virtual void PackageJudged(const PackageJudgement& judgement) {}
   // The drive chosen for unpacking, its free space and the scratch folder.
   virtual void ScratchChosen(char letter, std::uint64_t free_bytes, const std::string& folder) {}
   // The payload is decoded: its size in the package and the archive's.

@@ -30,11 +30,20 @@ bool Updater::Unpack(UpdateView& view) {
   return unpacked_;
 }
 
+bool Updater::CheckUnpacking(UpdateView& view) {
+  TeeView shown(view, *recorder_);
+  return tef::CheckUnpacking(package_path_, shown, &state_) == 0;
+}
+
 bool Updater::CheckFolder(const std::string& typed) {
   folder_busy_ = false;
-  checked_ = tef::CheckFolder(typed, &folders_, &version_) == 0;
+  FolderRefusal refusal = FolderRefusal::kNoInstallation;
+  checked_ = tef::CheckFolder(typed, &folders_, &version_, &refusal) == 0;
+  already_updated_ = !checked_ && refusal == FolderRefusal::kAlreadyUpdated;
   if (!checked_) {
-    OutErr("", kMsgNoInstallation);
+    // Named, not held: nothing will be done in it.
+    if (already_updated_) folders_.tree.reset();
+    if (!already_updated_ || already_updated_shown_) OutErr("", kMsgNoInstallation);
     return false;
   }
   // Held from here to the end of the run, whichever drive either copy

@@ -48,6 +48,14 @@ class Updater {
   bool Unpack(UpdateView& view);
   UnpackFailure unpack_failure() const { return state_.failure; }
 
+  // What Unpack checks before it writes, writing, creating and removing
+  // nothing (CheckUnpacking): for a run that only tells whether the update
+  // would start. False after the failure is shown, as Unpack's;
+  // unpack_failure() says why. Apply cannot follow it.
+  bool CheckUnpacking(UpdateView& view);
+  // The drive the unpacking uses or would use; 0 before one is chosen.
+  char scratch_letter() const { return state_.scratch_letter; }
+
   // Checks the folder a person typed or chose (CheckFolder) and locks the
   // installation for the rest of the run (platform::HeldTree::Lock), so
   // that two runs never update one installation at once, whatever drives
@@ -56,6 +64,13 @@ class Updater {
   // next check may follow.
   bool CheckFolder(const std::string& typed);
   bool folder_busy() const { return folder_busy_; }
+  // Whether CheckFolder refused an installation that a finished update left
+  // (FolderRefusal::kAlreadyUpdated); version() and folders().install then
+  // name it, and no lock is held. It shows message 600 for it, as for any
+  // folder without an installation to update, unless told not to: a caller
+  // that reports it in words of its own (the command line) does.
+  bool already_updated() const { return already_updated_; }
+  void SetAlreadyUpdatedShown(bool shown) { already_updated_shown_ = shown; }
   // The edition and the folders of the installation last checked.
   const std::string& version() const { return version_; }
   const InstallFolders& folders() const { return folders_; }
@@ -85,6 +100,8 @@ class Updater {
   bool unpacked_ = false;
   bool checked_ = false;
   bool folder_busy_ = false;
+  bool already_updated_ = false;
+  bool already_updated_shown_ = true;
   bool updated_ = false;
   std::string version_;
   InstallFolders folders_;

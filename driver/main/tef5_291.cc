@@ -2,12 +2,14 @@
 // update payload appended; it reads itself through /proc/self/exe.
 #include <csignal>
 
+#include "package/signature_checks.h"
 #include "unattended/program.h"
 
 int main(int argc, char** argv) {
   // A file grown past the size limit must fail its write (a full disk, an
   // error object), not kill the process halfway through an update.
   std::signal(SIGXFSZ, SIG_IGN);
+  tef::SetSignatureChecks(&tef::LibrarySignatureChecks());
   tef::CommandLine line;
   if (const int code = tef::ParseCommandLine(argc, argv, &line); code >= 0) return code;
   return tef::RunProgram(line, "/proc/self/exe", argv[0]);

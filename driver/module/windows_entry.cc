@@ -43,7 +43,9 @@ void StartupMessage(QtMsgType type, const QMessageLogContext&, const QString& me
 }  // namespace tef
 
 extern "C" __attribute__((visibility("default"))) int tef_run_windows(
-    const tef::CommandLine& line, const std::string& package_path, char* program_name) {
+    const tef::CommandLine& line, const std::string& package_path, char* program_name,
+    const tef::SignatureChecks& checks) {
+  tef::SetSignatureChecks(&checks);
   // The options are this program's own: the application object sees none.
   int argc = 1;
   char* argv[] = {program_name, nullptr};

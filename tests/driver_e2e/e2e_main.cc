@@ -8,9 +8,11 @@
 #include <cstdlib>
 
 #include "driver/application.h"
+#include "package/signature_checks.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
+  tef::SetSignatureChecks(&tef::LibrarySignatureChecks());
   std::signal(SIGXFSZ, SIG_IGN);
   setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
   tef::TApplication app(argc, argv);

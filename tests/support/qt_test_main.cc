@@ -5,8 +5,11 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "package/signature_checks.h"
+
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
+  tef::SetSignatureChecks(&tef::LibrarySignatureChecks());
   // Window tests need no display; a screenshot run sets its own platform.
   setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
   QApplication app(argc, argv);

@@ -74,8 +74,8 @@ TEST(CommandLineTest, TellsTheRunAskedForAndRefusesTheRest) {
   }
 }
 
-// What the package says of a line CLI11 refuses: the argument at fault in
-// Russian, and none of CLI11's own English.
+// What the package says of a line it refuses: the argument at fault in
+// Russian.
 TEST(CommandLineTest, NamesTheArgumentAtFaultInRussian) {
   const struct {
     std::vector<std::string> arguments;
@@ -104,10 +104,48 @@ TEST(CommandLineTest, TheHelpIsRussianThroughout) {
   EXPECT_EQ(parsed.result, 0);
   EXPECT_NE(parsed.out.find("Запуск: tef5_291.exe [КЛЮЧИ]"), std::string::npos) << parsed.out;
   EXPECT_NE(parsed.out.find("--folder ТЕКСТ"), std::string::npos) << parsed.out;
-  // No word of CLI11's own: Latin letters only in option names, file names
+  // No English heading: Latin letters only in option names, file names
   // and the examples' paths.
   for (const char* english : {"Usage", "Options", "OPTIONS", "TEXT", "REQUIRED"}) {
     EXPECT_EQ(parsed.out.find(english), std::string::npos) << english << "\n" << parsed.out;
+  }
+}
+
+// --check and --json: which runs they ask for, and which are refused (with
+// the JSON object still written when --json was read).
+TEST(CommandLineTest, CheckAndJsonAskForTheirRunsOrAreRefused) {
+  using Action = CommandLine::Action;
+  const struct {
+    std::vector<std::string> arguments;
+    int result;  // -1: the program goes on
+    Action action;
+    bool json;
+  } cases[] = {
+      {{"--check", "--folder", "C:\\TEF5"}, -1, Action::kCheck, false},
+      {{"--check", "--search", "--quiet", "--json"}, -1, Action::kCheck, true},
+      // The same line as the update's, with --check in place of --unattended.
+      {{"--check", "--accept-licence", "--folder", "/srv/tef5"}, -1, Action::kCheck, false},
+      {{"--verify", "--json"}, -1, Action::kVerify, true},
+      {{"--list", "--json"}, -1, Action::kList, true},
+      {{"--unattended", "--search", "--json", "--log", "l"}, -1, Action::kUnattended, true},
+      {{"--check"}, kExitBadCommandLine, Action::kWindows, false},
+      {{"--check", "--folder", "C:\\TEF5", "--log", "l"}, kExitBadCommandLine, Action::kWindows,
+       false},
+      {{"--check", "--unattended", "--search"}, kExitBadCommandLine, Action::kWindows, false},
+      {{"--check", "--verify", "--json"}, kExitBadCommandLine, Action::kWindows, true},
+      {{"--json"}, kExitBadCommandLine, Action::kWindows, true},
+      {{"--version", "--json"}, kExitBadCommandLine, Action::kWindows, true},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = testing::PrintToString(c.arguments);
+    const Parsed parsed = Parse(c.arguments);
+    EXPECT_EQ(parsed.result, c.result) << shown << "\n" << parsed.err;
+    EXPECT_EQ(parsed.line.action, c.action) << shown;
+    EXPECT_EQ(parsed.line.json, c.json) << shown;
+    // Standard output holds the JSON object of a refusal, and nothing else.
+    EXPECT_EQ(parsed.out.starts_with("{\"exit_code\":2,\"result\":\"bad-command-line\","),
+              parsed.result == kExitBadCommandLine && c.json)
+        << shown << "\n" << parsed.out;
   }
 }
 

@@ -1,0 +1,78 @@
+#include "unattended/option_parser.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace tef {
+namespace {
+
+const OptionSpec* Find(const std::vector<OptionSpec>& specs, std::string_view word) {
+  for (const OptionSpec& spec : specs) {
+    if (word == spec.name || (spec.alias != nullptr && word == spec.alias)) return &spec;
+  }
+  return nullptr;
+}
+
+std::string Shown(const OptionSpec& spec) {
+  std::string shown = spec.alias != nullptr ? std::string(spec.alias) + ", " : "";
+  shown += spec.name;
+  if (spec.takes_value) shown += " ТЕКСТ";
+  return shown;
+}
+
+// What a terminal shows of UTF-8 text: one column a character.
+std::size_t Letters(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
+std::string ParseOptions(int argc, char** argv, const std::vector<OptionSpec>& specs,
+                         ParsedOptions* parsed) {
+  *parsed = ParsedOptions();
+  std::vector<std::string> extras;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    const std::size_t equals = word.rfind("--", 0) == 0 ? word.find('=') : std::string_view::npos;
+    const OptionSpec* spec = Find(specs, word.substr(0, equals));
+    if (spec == nullptr) {
+      extras.emplace_back(word);
+      continue;
+    }
+    const std::string name = spec->name;
+    if (!spec->takes_value) {
+      if (equals != std::string_view::npos) return "неверное значение ключа " + name;
+      ++parsed->count[name];
+      continue;
+    }
+    std::string value;
+    if (equals != std::string_view::npos) {
+      value = word.substr(equals + 1);
+      if (value.empty()) return "ключу " + name + " нужно значение";
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      return "ключу " + name + " нужно значение";
+    }
+    if (++parsed->count[name] > 1) return "ключ " + name + " указан больше одного раза";
+    parsed->value[name] = std::move(value);
+  }
+  if (extras.empty()) return "";
+  std::string reason = extras.size() > 1 ? "лишние аргументы:" : "лишний аргумент:";
+  for (const std::string& extra : extras) reason += " " + extra;
+  return reason;
+}
+
+std::string OptionsUsage(const std::vector<OptionSpec>& specs) {
+  std::size_t width = 0;
+  for (const OptionSpec& spec : specs) width = std::max(width, Letters(Shown(spec)));
+  std::string usage;
+  for (const OptionSpec& spec : specs) {
+    const std::string shown = Shown(spec);
+    usage += "  " + shown + std::string(width + 2 - Letters(shown), ' ') + spec.help + "\n";
+  }
+  return usage;
+}
+
+}  // namespace tef
