@@ -82,32 +82,49 @@ void Say(Run& run, const std::string& text, bool error) {
   if (run.log != nullptr) run.log->Note(text);
 }
 
+// Whether folders holds the one named (FolderKey); *folder takes it.
+bool FindFolder(const std::vector<std::string>& folders, const std::string& named,
+                std::string* folder) {
+  const std::string wanted = FolderKey(named);
+  for (const std::string& each : folders) {
+    if (FolderKey(each) == wanted) {
+      *folder = each;
+      return true;
+    }
+  }
+  return false;
+}
+
 // The automatic search, and the choice among what it found: the only one,
 // or the one --folder names. Fills *folder, or returns the exit code.
 int ChooseFound(Run& run, std::string* folder) {
-  const std::vector<std::string> found = FindInstallations();
+  std::vector<std::string> updated;
+  const std::vector<std::string> found = FindInstallations(&updated);
   if (run.log != nullptr) {
     run.log->Note("поиск установок: найдено " + std::to_string(found.size()));
     for (const std::string& each : found) run.log->Note("найдена установка: " + Cp1251ToUtf8(each));
+    for (const std::string& each : updated) {
+      run.log->Note("найдена уже обновлённая установка: " + Cp1251ToUtf8(each));
+    }
   }
+  const std::string& named = run.line.folder;
+  // An installation updated before is the folder check's to report (code
+  // 10), so that a second run over a fleet finds nothing to do rather than
+  // nothing at all: the only one found, or the one --folder names.
+  if (found.empty() && named.empty() && updated.size() == 1) {
+    *folder = updated.front();
+    return kExitUpdated;
+  }
+  if (!named.empty() && FindFolder(updated, named, folder)) return kExitUpdated;
   if (found.empty()) {
     OutErr("", kMsgNothingFound);
     return kExitNotFound;
   }
-  const std::string& named = run.line.folder;
   if (named.empty() && found.size() == 1) {
     *folder = found.front();
     return kExitUpdated;
   }
-  if (!named.empty()) {
-    const std::string wanted = FolderKey(named);
-    for (const std::string& each : found) {
-      if (FolderKey(each) == wanted) {
-        *folder = each;
-        return kExitUpdated;
-      }
-    }
-  }
+  if (!named.empty() && FindFolder(found, named, folder)) return kExitUpdated;
   for (const std::string& each : found) AnswerStream(run.line) << Cp1251ToUtf8(each) << '\n';
   run.report.several_found = named.empty();
   Say(run,

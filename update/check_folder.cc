@@ -77,8 +77,10 @@ int CheckCandidate(const std::string& folder) {
   platform::HeldTree tree;
   if (!OpenTree(folder + "\\", &tree)) return 1;
   const ActAsTreeOwner as(tree);
-  if (ReadConfiguration(tree, true) != Configuration::kToUpdate) return 1;
-  return tree.FileExists(std::string(kExeFolder) + "\\tef.exe") ? 0 : 1;
+  const Configuration configuration = ReadConfiguration(tree, true);
+  if (configuration == Configuration::kNone) return 1;
+  if (!tree.FileExists(std::string(kExeFolder) + "\\tef.exe")) return 1;
+  return configuration == Configuration::kToUpdate ? 0 : kCandidateUpdated;
 }
 
 }  // namespace tef

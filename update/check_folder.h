@@ -63,7 +63,9 @@ int CheckFolder(const std::string& typed, InstallFolders* folders, std::string* 
 
 // Checks a folder found by the search (a program path without a closing
 // "\"): as CheckFolder, and "EXE\tef.exe" must exist too; a configuration
-// file that cannot be read makes it no installation. 0 valid, 1 not.
+// file that cannot be read makes it no installation. 0 valid, 1 not, and
+// kCandidateUpdated for an installation a finished update left at 2.9.2.
+inline constexpr int kCandidateUpdated = 2;
 int CheckCandidate(const std::string& folder);
 
 // Takes the identity of the owner of tree for the calling thread's file

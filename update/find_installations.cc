@@ -40,22 +40,25 @@ void CollectCandidates(const std::vector<std::string>& found, std::vector<std::s
   }
 }
 
-std::vector<std::string> KeepInstallations(const std::vector<std::string>& candidates) {
+std::vector<std::string> KeepInstallations(const std::vector<std::string>& candidates,
+                                           std::vector<std::string>* updated) {
   std::vector<std::string> kept;
   for (const std::string& folder : candidates) {
-    if (CheckCandidate(folder) == 0) kept.push_back(folder);
+    const int checked = CheckCandidate(folder);
+    if (checked == 0) kept.push_back(folder);
+    if (checked == kCandidateUpdated && updated != nullptr) updated->push_back(folder);
   }
   return kept;
 }
 
-std::vector<std::string> FindInstallations() {
+std::vector<std::string> FindInstallations(std::vector<std::string>* updated) {
   std::vector<std::string> candidates;
   for (const std::string& root : SearchRoots()) {
     std::vector<std::string> found;
     FindFiles(root, kProgramFileName, [] { return false; }, &found);
     CollectCandidates(found, &candidates);
   }
-  return KeepInstallations(candidates);
+  return KeepInstallations(candidates, updated);
 }
 
 }  // namespace tef

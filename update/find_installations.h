@@ -25,13 +25,14 @@ std::vector<std::string> SearchRoots();
 void CollectCandidates(const std::vector<std::string>& found, std::vector<std::string>* results);
 
 // The candidates that hold an installation to update (CheckCandidate), in
-// order.
-std::vector<std::string> KeepInstallations(const std::vector<std::string>& candidates);
+// order; those already updated go to *updated when it is given.
+std::vector<std::string> KeepInstallations(const std::vector<std::string>& candidates,
+                                           std::vector<std::string>* updated = nullptr);
 
 // The whole search on the calling thread: every root walked to the end in
 // turn (FindFiles), the candidates collected and kept as above. Program
 // paths without a closing "\".
-std::vector<std::string> FindInstallations();
+std::vector<std::string> FindInstallations(std::vector<std::string>* updated = nullptr);
 
 }  // namespace tef
 

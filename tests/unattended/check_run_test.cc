@@ -224,5 +224,28 @@ TEST_F(CheckRunTest, TheWindowsShowMessage600ForAnInstallationAlreadyUpdated) {
   }
 }
 
+// A fleet run again with --search: the installation updated before is
+// found and reported as such (10), not as none found (6), whether the
+// search finds it alone or --folder names it beside one still to update.
+TEST_F(CheckRunTest, ASearchFindsAnInstallationUpdatedBefore) {
+  MakeInstallation("5-2.9.0", 0);
+  ASSERT_EQ(Run(Update("C:\\inst")).exit_code, 0);
+  const std::string already = "Установка в папке C:\\inst уже обновлена до редакции 2.9.2";
+  for (const std::string& run : {"--unattended", "--check"}) {
+    SCOPED_TRACE(run);
+    const ProcessResult alone = Run({run, "--accept-licence", "--search"});
+    EXPECT_EQ(alone.exit_code, 10) << alone.err;
+    EXPECT_TRUE(Contains(alone.err, already)) << alone.err;
+  }
+  fs::copy(dir_.host("c/inst"), dir_.host("c/second"), fs::copy_options::recursive);
+  dir_.WriteFile("c/second/Cfg/cfg.tef", CfgFile("5-2.9.1", 0));
+  const ProcessResult named = Run({"--check", "--search", "--folder", "c:\\INST"});
+  EXPECT_EQ(named.exit_code, 10) << named.err;
+  EXPECT_EQ(Run({"--check", "--search", "--folder", "C:\\second"}).exit_code, 0);
+  // Found beside one to update, and not named: the one to update is the
+  // search's answer.
+  EXPECT_EQ(Run({"--check", "--search"}).exit_code, 0);
+}
+
 }  // namespace
 }  // namespace tef::testing
