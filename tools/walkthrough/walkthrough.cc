@@ -19,6 +19,7 @@
 
 #include "driver/application.h"
 #include "driver/licence_dialog.h"
+#include "package/signature_checks.h"
 #include "tools/walkthrough/screen_script.h"
 
 namespace {
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::signal(SIGXFSZ, SIG_IGN);
+  // The package's own checks, as the program installs them.
+  tef::SetSignatureChecks(&tef::LibrarySignatureChecks());
   const std::string package = argv[1];
   const QString folder = QString::fromUtf8(argv[2]);
   const QString shots = QString::fromUtf8(argv[3]);
