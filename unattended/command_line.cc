@@ -62,7 +62,7 @@ int Refuse(const std::string& why, const CommandLine& line) {
 }
 
 // The options, in the order the usage lists them.
-const std::vector<OptionSpec> kOptions = {
+const std::vector<Option> kOptions = {
     {"--help", "-h", false, "Показать эту справку"},
     {"--version", nullptr, false, "Редакция, которую устанавливает пакет, и версия программы"},
     {"--verify", nullptr, false,

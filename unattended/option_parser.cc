@@ -6,17 +6,17 @@
 namespace tef {
 namespace {
 
-const OptionSpec* Find(const std::vector<OptionSpec>& specs, std::string_view word) {
-  for (const OptionSpec& spec : specs) {
-    if (word == spec.name || (spec.alias != nullptr && word == spec.alias)) return &spec;
+const Option* Find(const std::vector<Option>& options, std::string_view word) {
+  for (const Option& option : options) {
+    if (word == option.name || (option.alias != nullptr && word == option.alias)) return &option;
   }
   return nullptr;
 }
 
-std::string Shown(const OptionSpec& spec) {
-  std::string shown = spec.alias != nullptr ? std::string(spec.alias) + ", " : "";
-  shown += spec.name;
-  if (spec.takes_value) shown += " ТЕКСТ";
+std::string Shown(const Option& option) {
+  std::string shown = option.alias != nullptr ? std::string(option.alias) + ", " : "";
+  shown += option.name;
+  if (option.takes_value) shown += " ТЕКСТ";
   return shown;
 }
 
@@ -28,20 +28,20 @@ std::size_t Letters(std::string_view text) {
 
 }  // namespace
 
-std::string ParseOptions(int argc, char** argv, const std::vector<OptionSpec>& specs,
+std::string ParseOptions(int argc, char** argv, const std::vector<Option>& options,
                          ParsedOptions* parsed) {
   *parsed = ParsedOptions();
   std::vector<std::string> extras;
   for (int i = 1; i < argc; ++i) {
     const std::string_view word = argv[i];
     const std::size_t equals = word.rfind("--", 0) == 0 ? word.find('=') : std::string_view::npos;
-    const OptionSpec* spec = Find(specs, word.substr(0, equals));
-    if (spec == nullptr) {
+    const Option* option = Find(options, word.substr(0, equals));
+    if (option == nullptr) {
       extras.emplace_back(word);
       continue;
     }
-    const std::string name = spec->name;
-    if (!spec->takes_value) {
+    const std::string name = option->name;
+    if (!option->takes_value) {
       if (equals != std::string_view::npos) return "неверное значение ключа " + name;
       ++parsed->count[name];
       continue;
@@ -64,13 +64,13 @@ std::string ParseOptions(int argc, char** argv, const std::vector<OptionSpec>& s
   return reason;
 }
 
-std::string OptionsUsage(const std::vector<OptionSpec>& specs) {
+std::string OptionsUsage(const std::vector<Option>& options) {
   std::size_t width = 0;
-  for (const OptionSpec& spec : specs) width = std::max(width, Letters(Shown(spec)));
+  for (const Option& option : options) width = std::max(width, Letters(Shown(option)));
   std::string usage;
-  for (const OptionSpec& spec : specs) {
-    const std::string shown = Shown(spec);
-    usage += "  " + shown + std::string(width + 2 - Letters(shown), ' ') + spec.help + "\n";
+  for (const Option& option : options) {
+    const std::string shown = Shown(option);
+    usage += "  " + shown + std::string(width + 2 - Letters(shown), ' ') + option.help + "\n";
   }
   return usage;
 }

@@ -11,7 +11,7 @@
 
 namespace tef {
 
-struct OptionSpec {
+struct Option {
   const char* name;       // "--folder"
   const char* alias;      // "-h", or null
   bool takes_value;       // a flag otherwise
@@ -27,16 +27,16 @@ struct ParsedOptions {
   bool given(const std::string& name) const { return count.count(name) > 0; }
 };
 
-// Reads argv[1..argc) against specs into *parsed. Returns the empty string,
+// Reads argv[1..argc) against options into *parsed. Returns the empty string,
 // or why the line is refused: arguments no option takes ("лишний аргумент:
 // X", all of them in order), an option without its value, an option with a
 // value given twice, a flag given a value.
-std::string ParseOptions(int argc, char** argv, const std::vector<OptionSpec>& specs,
+std::string ParseOptions(int argc, char** argv, const std::vector<Option>& options,
                          ParsedOptions* parsed);
 
 // The options' lines of the usage: each name (with its alias, and "ТЕКСТ"
-// for a value) and its help, in the order of specs.
-std::string OptionsUsage(const std::vector<OptionSpec>& specs);
+// for a value) and its help, in the order of options.
+std::string OptionsUsage(const std::vector<Option>& options);
 
 }  // namespace tef
 
