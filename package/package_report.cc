@@ -116,15 +116,12 @@ PackageReport ReportPackageCheck(const std::string& host_path, const std::string
       << check.trailer.unpacked_size << "\n  checksum stored " << check.trailer.sum << '/'
       << check.trailer.count << ", computed " << check.sum << '/' << check.count << '\n';
   const PackageSignature signature = ReadPackageSignature(in, check);
-  const std::vector<ReportKey>& verifying =
-      keys.empty() && trust != nullptr ? trust->keys : keys;
-  report.signature = ReportSignature(in, signature, verifying, out);
+  report.signature = ReportSignature(in, signature, trust != nullptr ? trust->keys : keys, out);
   if (trust != nullptr) {
     const ReportKey* trusted = nullptr;
     report.trust = JudgeSignature(*trust, signature, &trusted);
-    if (report.trust == TrustVerdict::kTrusted &&
-        (keys.empty() ? report.signature != SignatureVerdict::kVerified
-                      : !VerifyPackageSignature(in, signature, trusted->key))) {
+    // The signature line verified it with the same trusted key.
+    if (report.trust == TrustVerdict::kTrusted && report.signature != SignatureVerdict::kVerified) {
       report.trust = TrustVerdict::kNotVerified;
     }
     ReportTrust(*trust, report.trust, signature, out);

@@ -40,10 +40,10 @@ struct PackageReport {
 // Checks the package at host_path (CheckPackage) and prints the verdict,
 // the sizes and both checksums, under the name shown; then its signature
 // (ReadPackageSignature): not signed, damaged, or the key that signed it
-// and whether the signature verifies with it, when that key is among keys
-// or, with keys empty, among trust's. With trust, a last line says whether
-// this machine's trusted keys admit the package (JudgeSignature), and why
-// not. Read failures raise (HostFile).
+// and whether the signature verifies with it, when that key is among keys.
+// With trust (and then keys unused: trust's are the keys), a last line says
+// whether this machine's trusted keys admit the package (JudgeSignature),
+// and why not. Read failures raise (HostFile).
 PackageReport ReportPackageCheck(const std::string& host_path, const std::string& shown,
                                  const std::vector<ReportKey>& keys, const TrustedKeys* trust,
                                  std::ostream& out);

@@ -75,6 +75,9 @@ std::string Base64(const unsigned char* bytes, std::size_t n) {
 template <std::size_t N>
 void DecodeKeyLine(std::string_view text, const std::string& shown, const char* what,
                    Wiped<N>* out) {
+  if (text.size() > kKeyFileMaxBytes) {
+    Refuse(shown, "not a key file (larger than " + std::to_string(kKeyFileMaxBytes) + " bytes)");
+  }
   const std::size_t comment_end = text.find('\n');
   if (!text.starts_with(kCommentPrefix) || comment_end == std::string_view::npos) {
     Refuse(shown, std::string("not a ") + what + " file (no \"untrusted comment:\" line)");
@@ -115,15 +118,12 @@ void ApplyPassword(Wiped<kSecSize>& secret, const std::string& password, const s
   for (std::size_t i = 0; i < kEncryptedBytes; ++i) secret.bytes[kSecKeyId + i] ^= stream.bytes[i];
 }
 
-// A key file's text, read whole.
+// A key file's text, read whole: at most one byte more than a key file may
+// hold, so that the parsing refuses a longer file without reading it all.
 std::string ReadKeyFile(const std::string& host_path, std::string* shown) {
   HostFile file(host_path, HostFile::Mode::kRead);
   *shown = file.shown_name();
-  const std::int64_t size = file.Size();
-  if (size > static_cast<std::int64_t>(kKeyFileMaxBytes)) {
-    Refuse(*shown, "not a key file (larger than " + std::to_string(kKeyFileMaxBytes) + " bytes)");
-  }
-  std::string text(static_cast<std::size_t>(size), '\0');
+  std::string text(kKeyFileMaxBytes + 1, '\0');
   text.resize(file.Read(text.data(), text.size()));
   return text;
 }

@@ -28,7 +28,8 @@ namespace tef {
 inline constexpr std::size_t kPublicKeyBytes = 32;
 inline constexpr std::size_t kSecretKeyBytes = 64;
 inline constexpr std::size_t kSignatureBytes = 64;
-// Larger files are refused before they are read: a key file is two lines.
+// Larger texts are refused, and files are read no further: a key file is
+// two lines.
 inline constexpr std::size_t kKeyFileMaxBytes = 4096;
 
 // The 8 key id bytes read as a little-endian number, which is how minisign

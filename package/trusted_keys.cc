@@ -47,16 +47,12 @@ bool ReadKey(platform::Descriptor file, const std::string& path, TrustedKeys* tr
     trust->error = errno;
     return false;
   }
-  const auto size = static_cast<std::size_t>(got);
-  text.resize(size);
+  text.resize(static_cast<std::size_t>(got));
   std::string shown;
   if (!Utf8ToCp1251(path, &shown)) shown = path;
   try {
-    if (size > kKeyFileMaxBytes) {
-      throw ZError(shown + ": not a key file (larger than " + std::to_string(kKeyFileMaxBytes) +
-                       " bytes)",
-                   0);
-    }
+    // A longer file holds one byte more than a key file may: the parsing
+    // refuses it.
     trust->keys.push_back({path, ParsePublicKey(text, shown)});
   } catch (const ZError& refused) {
     trust->detail = Cp1251ToUtf8(refused.Text());

@@ -231,7 +231,7 @@ TEST_F(CheckRunTest, ASearchFindsAnInstallationUpdatedBefore) {
   MakeInstallation("5-2.9.0", 0);
   ASSERT_EQ(Run(Update("C:\\inst")).exit_code, 0);
   const std::string already = "Установка в папке C:\\inst уже обновлена до редакции 2.9.2";
-  for (const std::string& run : {"--unattended", "--check"}) {
+  for (const char* run : {"--unattended", "--check"}) {
     SCOPED_TRACE(run);
     const ProcessResult alone = Run({run, "--accept-licence", "--search"});
     EXPECT_EQ(alone.exit_code, 10) << alone.err;
