@@ -165,7 +165,11 @@ void TfUpg::uNoClick() { reject(); }
 void TfUpg::uYesClick() {
   const QSize screen = QGuiApplication::primaryScreen()->size();
   SetUpdateScreenScale(screen.width(), screen.height());
-  if (!updater_.CheckFolder(ui::FromQt(EdP->text()))) return;
+  // The folder the search found is checked as what it found, while the
+  // text still names it.
+  const std::string typed = ui::FromQt(EdP->text());
+  const bool found = !found_.folder.empty() && typed == found_.folder;
+  if (!updater_.CheckFolder(typed, found ? &found_.id : nullptr)) return;
   updater_.Apply(*this);
   accept();
 }
@@ -195,12 +199,12 @@ void TfUpg::bSelClick() {
 }
 
 void TfUpg::bAutoClick() {
-  const std::string result = SearchInstallations(this);
-  if (result.empty()) {
+  found_ = SearchInstallations(this);
+  if (found_.folder.empty()) {
     uNoClick();
     return;
   }
-  EdP->setText(ui::ToQt(result));
+  EdP->setText(ui::ToQt(found_.folder));
 }
 
 }  // namespace tef

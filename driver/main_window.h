@@ -13,6 +13,7 @@
 #include <string>
 
 #include "update/update_view.h"
+#include "update/find_installations.h"
 #include "update/updater.h"
 
 class QFrame;
@@ -76,6 +77,8 @@ class TfUpg : public QDialog, private UpdateView {
   void bAutoClick();
 
   Updater& updater_;
+  // What the automatic search found last; empty before it ran.
+  Candidate found_;
   std::unique_ptr<ui::TZWait> wait_;
   std::string saved_folder_;  // host folder; empty until shown
 };

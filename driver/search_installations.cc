@@ -2,20 +2,26 @@
 
 #include <vector>
 
-#include "update/find_installations.h"
 #include "driver/search_progress.h"
 #include "driver/search_select.h"
 
 namespace tef {
 
-std::string SearchInstallations(QWidget* owner) {
-  std::string result;
+Candidate SearchInstallations(QWidget* owner) {
+  Candidate result;
   TFormSearchIsProgress progress(owner);
-  std::vector<std::string> drives = SearchRoots();
-  if (progress.StartSearch(&drives) == kSearchFinished) {
-    const std::vector<std::string> candidates = KeepInstallations(drives);
+  std::vector<Candidate> found;
+  if (progress.StartSearch(SearchRoots(), &found) == kSearchFinished) {
+    const std::vector<Candidate> kept = KeepInstallations(found);
+    std::vector<std::string> folders;
+    for (const Candidate& candidate : kept) folders.push_back(candidate.folder);
     TFormSelectEXE select(owner);
-    select.SelectFolder(candidates, &result);
+    std::string chosen;
+    if (select.SelectFolder(folders, &chosen) != kSelectNone) {
+      for (const Candidate& candidate : kept) {
+        if (candidate.folder == chosen) result = candidate;
+      }
+    }
   }
   return result;
 }

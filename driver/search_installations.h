@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "update/find_installations.h"
+
 class QWidget;
 
 namespace tef {
@@ -11,10 +13,10 @@ namespace tef {
 // Walks every local fixed drive (GetDiskList) under the progress window,
 // keeps the installation folders that pass CheckCandidate, and lets the
 // person choose one (TFormSelectEXE). Returns the folder chosen (a program
-// path without a closing "\"), or an empty text when the search was
-// stopped, nothing passed (message 607 has been shown) or the choice was
-// refused. owner (may be null) owns both windows.
-std::string SearchInstallations(QWidget* owner);
+// path without a closing "\") with what the walk found there, or an empty
+// folder when the search was stopped, nothing passed (message 607 has been
+// shown) or the choice was refused. owner (may be null) owns both windows.
+Candidate SearchInstallations(QWidget* owner);
 
 }  // namespace tef
 

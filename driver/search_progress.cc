@@ -83,16 +83,18 @@ TFormSearchIsProgress::TFormSearchIsProgress(QWidget* owner)
 // (reset clears search_ before the thread object waits for its end).
 TFormSearchIsProgress::~TFormSearchIsProgress() { search_.reset(); }
 
-int TFormSearchIsProgress::StartSearch(std::vector<std::string>* drives) {
+int TFormSearchIsProgress::StartSearch(const std::vector<std::string>& drives,
+                                       std::vector<Candidate>* found) {
   counter_ = 0;
-  pending_ = *drives;
-  results_ = drives;
+  pending_ = drives;
+  results_ = found;
   results_->clear();
   return exec();
 }
 
-int TFormSearchIsProgress::HandOver(std::vector<std::string> found) {
+int TFormSearchIsProgress::HandOver(std::vector<std::string> found, std::vector<FoundWay> ways) {
   found_ = std::move(found);
+  ways_ = std::move(ways);
   const bool stopped = search_ != nullptr && search_->isInterruptionRequested();
   QCoreApplication::postEvent(this,
                               new SearchDoneEvent(stopped ? kSearchStopped : kSearchFinished));
@@ -154,7 +156,7 @@ void TFormSearchIsProgress::SearchDone(int outcome) {
     done(kSearchStopped);
     return;
   }
-  CollectCandidates(found_, results_);
+  CollectCandidates(found_, ways_, results_);
   if (pending_.empty()) {
     done(kSearchFinished);
   } else {

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "driver/search_thread.h"
+#include "update/find_installations.h"
+#include "update/search_walk.h"
 
 class QFrame;
 class QPushButton;
@@ -36,18 +38,20 @@ class TFormSearchIsProgress : public QDialog {
   explicit TFormSearchIsProgress(QWidget* owner);
   ~TFormSearchIsProgress() override;
 
-  // Searches each drive root of *drives ("X:\") in order and leaves in
-  // *drives the installation folders found (CollectCandidates, update/find_installations.h). Returns
-  // kSearchFinished after the last drive, or kSearchStopped (with *drives
-  // empty) when "Отмена" stopped the search. An empty list is a finished
-  // search that found nothing. drives must outlive the call.
-  int StartSearch(std::vector<std::string>* drives);
+  // Searches each drive root of drives ("X:\") in order and leaves in
+  // *found the installation folders found (CollectCandidates,
+  // update/find_installations.h). Returns kSearchFinished after the last
+  // drive, or kSearchStopped (with *found empty) when "Отмена" stopped the
+  // search. An empty list is a finished search that found nothing. found
+  // must outlive the call.
+  int StartSearch(const std::vector<std::string>& drives, std::vector<Candidate>* found);
 
   // The worker's hand-over, run on the user-interface thread while the
-  // worker waits: found becomes the current drive's paths and the completion
-  // event is posted to the window: kSearchStopped when a stop has been
-  // requested by now, else kSearchFinished. Returns kHandOverDone.
-  int HandOver(std::vector<std::string> found);
+  // worker waits: found and ways become the current drive's paths and what
+  // lay on their way (FindFiles), and the completion event is posted to the
+  // window: kSearchStopped when a stop has been requested by now, else
+  // kSearchFinished. Returns kHandOverDone.
+  int HandOver(std::vector<std::string> found, std::vector<FoundWay> ways);
 
   ui::TZLabel* Label1;
   ui::TZLabel* Label2;
@@ -75,7 +79,8 @@ class TFormSearchIsProgress : public QDialog {
 
   std::vector<std::string> pending_;
   std::vector<std::string> found_;
-  std::vector<std::string>* results_ = nullptr;
+  std::vector<FoundWay> ways_;
+  std::vector<Candidate>* results_ = nullptr;
   std::unique_ptr<TFileSearch> search_;
   int counter_ = 0;  // animation step, 0..3
 };

@@ -32,9 +32,10 @@ TFileSearch::~TFileSearch() {
 
 void TFileSearch::run() {
   std::vector<std::string> found;
+  std::vector<FoundWay> ways;
   try {
     FindFiles(
-        root_, file_name_, [this] { return isInterruptionRequested(); }, &found);
+        root_, file_name_, [this] { return isInterruptionRequested(); }, &found, &ways);
   } catch (const std::bad_alloc&) {
     // Nothing may unwind out of the thread; what was found so far counts.
   }
@@ -43,7 +44,7 @@ void TFileSearch::run() {
   // ever.
   int status = TFormSearchIsProgress::kHandOverFailed;
   QMetaObject::invokeMethod(
-      window_, [&] { return window_->HandOver(std::move(found)); }, Qt::BlockingQueuedConnection,
+      window_, [&] { return window_->HandOver(std::move(found), std::move(ways)); }, Qt::BlockingQueuedConnection,
       &status);
   if (status != TFormSearchIsProgress::kHandOverDone) {
     QCoreApplication::postEvent(window_, new SearchDoneEvent(kSearchStopped));

@@ -12,6 +12,7 @@
 #include "platform/cp1251.h"
 #include "platform/file_system.h"
 #include "platform/names.h"
+#include "platform/owner_chase.h"
 
 namespace tef::platform {
 namespace {
@@ -24,14 +25,31 @@ std::string Upper(std::string_view text) {
 
 }  // namespace
 
+bool HeldTree::Hold(Chased reached, Node* node) {
+  if (!S_ISDIR(reached.st.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  const Descriptor listing = Reopen(reached, O_RDONLY);
+  if (!listing.valid() || !node->folder.Adopt(listing.get())) return false;
+  node->at = std::move(reached);
+  return true;
+}
+
 bool HeldTree::Open(const std::string& host_root, std::string program_root) {
   nodes_.clear();
   auto root = std::make_unique<Node>();
-  if (!root->folder.OpenPath(host_root)) return false;
-  struct stat st;
-  if (fstat(root->folder.descriptor(), &st) != 0) return false;
-  owner_ = st.st_uid;
-  group_ = st.st_gid;
+  Chased reached;
+  if (!ChaseFromRoot(host_root, &reached, &refusal_)) return false;
+  if (S_ISDIR(reached.st.st_mode) && (reached.st.st_mode & S_IWOTH) != 0) {
+    refusal_ = ChaseRefusal{ChaseStop::kOpenToAll, reached.host_path, {}, 0, reached.st.st_uid};
+    errno = EPERM;
+    return false;
+  }
+  if (!Hold(std::move(reached), root.get())) return false;
+  owner_ = root->at.st.st_uid;
+  group_ = root->at.st.st_gid;
+  host_root_ = root->at.host_path;
   program_root_ = std::move(program_root);
   nodes_.emplace("", std::move(root));
   return true;
@@ -67,6 +85,11 @@ bool HeldTree::Spelling(Node* node, std::string_view name, std::string* host_nam
     errno = ENAMETOOLONG;
     return false;
   }
+  const std::string upper = Upper(name);
+  if (const auto decided = node->decided.find(upper); decided != node->decided.end()) {
+    *host_name = decided->second;
+    return true;
+  }
   if (!node->listed) {
     FolderListing listing;
     for (listing.Start(node->folder); listing.Next();) {
@@ -76,17 +99,23 @@ bool HeldTree::Spelling(Node* node, std::string_view name, std::string* host_nam
     if (errno != 0) return false;
     node->listed = true;
   }
-  if (node->exact.count(utf8) != 0) {
-    *host_name = std::move(utf8);
-    return true;
+  if (node->exact.count(utf8) == 0) {
+    const auto [found, added] = node->by_upper.emplace(upper, utf8);
+    if (added) node->exact.insert(utf8);
+    utf8 = found->second;
   }
-  const auto [found, added] = node->by_upper.emplace(Upper(name), utf8);
-  if (added) node->exact.insert(utf8);
-  *host_name = found->second;
+  node->decided.emplace(upper, utf8);
+  *host_name = std::move(utf8);
   return true;
 }
 
+FileId HeldTree::root_id() const {
+  const auto root = nodes_.find("");
+  return root != nodes_.end() ? root->second->at.id() : FileId();
+}
+
 HeldTree::Node* HeldTree::Find(std::string_view relative) {
+  refusal_ = ChaseRefusal();
   const auto root = nodes_.find("");
   if (root == nodes_.end()) {
     errno = EBADF;
@@ -109,7 +138,11 @@ HeldTree::Node* HeldTree::Find(std::string_view relative) {
     std::string host_name;
     if (!Spelling(node, name, &host_name)) return nullptr;
     auto child = std::make_unique<Node>();
-    if (!child->folder.OpenChild(node->folder, host_name.c_str())) return nullptr;
+    Chased reached;
+    if (!ChaseChild(node->at, host_name, /*stay_on_device=*/true, &reached, &refusal_) ||
+        !Hold(std::move(reached), child.get())) {
+      return nullptr;
+    }
     node = child.get();
     nodes_.emplace(key, std::move(child));
   }
@@ -126,24 +159,29 @@ bool HeldTree::HostName(std::string_view relative, std::string_view name, std::s
   return node != nullptr && Spelling(node, name, host_name);
 }
 
-OsFile HeldTree::OpenFile(std::string_view relative) {
+bool HeldTree::Reach(std::string_view relative, Chased* file) {
   std::string_view folder;
   std::string_view name;
   Split(relative, &folder, &name);
   std::string host_name;
-  if (!HostName(folder, name, &host_name)) return OsFile();
-  return OsFile::OpenAt(OpenFolder(folder), host_name);
+  if (!HostName(folder, name, &host_name)) return false;
+  return ChaseChild(Find(folder)->at, host_name, /*stay_on_device=*/true, file, &refusal_);
+}
+
+OsFile HeldTree::OpenFile(std::string_view relative) {
+  Chased file;
+  if (!Reach(relative, &file)) return OsFile();
+  if (!S_ISREG(file.st.st_mode)) {
+    errno = S_ISDIR(file.st.st_mode) ? EISDIR : EACCES;
+    return OsFile();
+  }
+  const Descriptor opened = Reopen(file, O_RDONLY | O_NOCTTY);
+  return opened.valid() ? OsFile::Duplicate(opened.get()) : OsFile();
 }
 
 bool HeldTree::FileExists(std::string_view relative) {
-  std::string_view folder;
-  std::string_view name;
-  Split(relative, &folder, &name);
-  std::string host_name;
-  struct stat st;
-  return HostName(folder, name, &host_name) &&
-         fstatat(OpenFolder(folder), host_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-         S_ISREG(st.st_mode);
+  Chased file;
+  return Reach(relative, &file) && S_ISREG(file.st.st_mode);
 }
 
 }  // namespace tef::platform

@@ -125,6 +125,12 @@ JsonWriter& JsonWriter::Real(double value) {
   return *this;
 }
 
+JsonWriter& JsonWriter::Bool(bool value) {
+  Next();
+  text_ += value ? "true" : "false";
+  return *this;
+}
+
 JsonWriter& JsonWriter::Null() {
   Next();
   text_ += "null";

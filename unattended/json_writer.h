@@ -31,6 +31,7 @@ class JsonWriter {
   JsonWriter& Integer(std::int64_t value);
   // A number with three decimals.
   JsonWriter& Real(double value);
+  JsonWriter& Bool(bool value);
   JsonWriter& Null();
 
   const std::string& text() const { return text_; }

@@ -27,7 +27,7 @@ const char* ResultKeyword(const RunReport& report, int code) {
     case kExitBadCommandLine:
       return "bad-command-line";
     case kExitNotInstallation:
-      return "no-installation";
+      return report.unsafe_folder ? "unsafe-folder" : "no-installation";
     case kExitDamagedPackage:
       return "damaged-package";
     case kExitNoSpace:
@@ -40,6 +40,8 @@ const char* ResultKeyword(const RunReport& report, int code) {
       return "refused-signature";
     case kExitAlreadyUpdated:
       return "already-updated";
+    case kExitNotWritable:
+      return "not-writable";
     default:
       return "stopped";
   }
@@ -166,6 +168,12 @@ std::string RunReportJson(const RunReport& report, int code) {
   StringOrNull(json.Key("edition_before"), Utf8(report.edition_before));
   StringOrNull(json.Key("edition_after"), Utf8(report.edition_after));
   IntegerOrNull(json.Key("file_set"), report.file_set);
+  json.Key("interrupted_before");
+  if (report.interrupted_before) {
+    json.Bool(*report.interrupted_before);
+  } else {
+    json.Null();
+  }
   json.Key("files_written").Integer(static_cast<std::int64_t>(report.files_written));
   json.Key("bytes_written").Integer(static_cast<std::int64_t>(report.bytes_written));
   json.Key("seconds").Real(seconds.count());

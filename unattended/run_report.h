@@ -33,6 +33,11 @@ struct RunReport {
   std::chrono::steady_clock::time_point started;
   // Exit code 6 came from a search that found several installations.
   bool several_found = false;
+  // Exit code 3 came from a folder the owners' rules refuse.
+  bool unsafe_folder = false;
+  // The installation's record says an earlier run was stopped under way;
+  // unknown until the folder is checked.
+  std::optional<bool> interrupted_before;
   std::string message;  // UTF-8; the run's last word to the user
   // Program texts (Windows-1251); empty when unknown.
   std::optional<std::string> folder;

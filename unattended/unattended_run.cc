@@ -18,6 +18,7 @@
 #include "unattended/run_report.h"
 #include "update/config_record.h"
 #include "update/find_installations.h"
+#include "update/installation_refusal.h"
 #include "update/licence.h"
 #include "update/package_trust.h"
 #include "update/tee_view.h"
@@ -82,13 +83,12 @@ void Say(Run& run, const std::string& text, bool error) {
   if (run.log != nullptr) run.log->Note(text);
 }
 
-// Whether folders holds the one named (FolderKey); *folder takes it.
-bool FindFolder(const std::vector<std::string>& folders, const std::string& named,
-                std::string* folder) {
+// Whether found holds the folder named (FolderKey); *chosen takes it.
+bool FindFolder(const std::vector<Candidate>& found, const std::string& named, Candidate* chosen) {
   const std::string wanted = FolderKey(named);
-  for (const std::string& each : folders) {
-    if (FolderKey(each) == wanted) {
-      *folder = each;
+  for (const Candidate& each : found) {
+    if (FolderKey(each.folder) == wanted) {
+      *chosen = each;
       return true;
     }
   }
@@ -96,15 +96,17 @@ bool FindFolder(const std::vector<std::string>& folders, const std::string& name
 }
 
 // The automatic search, and the choice among what it found: the only one,
-// or the one --folder names. Fills *folder, or returns the exit code.
-int ChooseFound(Run& run, std::string* folder) {
-  std::vector<std::string> updated;
-  const std::vector<std::string> found = FindInstallations(&updated);
+// or the one --folder names. Fills *chosen, or returns the exit code.
+int ChooseFound(Run& run, Candidate* chosen) {
+  std::vector<Candidate> updated;
+  const std::vector<Candidate> found = FindInstallations(&updated);
   if (run.log != nullptr) {
     run.log->Note("поиск установок: найдено " + std::to_string(found.size()));
-    for (const std::string& each : found) run.log->Note("найдена установка: " + Cp1251ToUtf8(each));
-    for (const std::string& each : updated) {
-      run.log->Note("найдена уже обновлённая установка: " + Cp1251ToUtf8(each));
+    for (const Candidate& each : found) {
+      run.log->Note("найдена установка: " + Cp1251ToUtf8(each.folder));
+    }
+    for (const Candidate& each : updated) {
+      run.log->Note("найдена уже обновлённая установка: " + Cp1251ToUtf8(each.folder));
     }
   }
   const std::string& named = run.line.folder;
@@ -112,20 +114,20 @@ int ChooseFound(Run& run, std::string* folder) {
   // 10), so that a second run over a fleet finds nothing to do rather than
   // nothing at all: the only one found, or the one --folder names.
   if (found.empty() && named.empty() && updated.size() == 1) {
-    *folder = updated.front();
+    *chosen = updated.front();
     return kExitUpdated;
   }
-  if (!named.empty() && FindFolder(updated, named, folder)) return kExitUpdated;
+  if (!named.empty() && FindFolder(updated, named, chosen)) return kExitUpdated;
   if (found.empty()) {
     OutErr("", kMsgNothingFound);
     return kExitNotFound;
   }
   if (named.empty() && found.size() == 1) {
-    *folder = found.front();
+    *chosen = found.front();
     return kExitUpdated;
   }
-  if (!named.empty() && FindFolder(found, named, folder)) return kExitUpdated;
-  for (const std::string& each : found) AnswerStream(run.line) << Cp1251ToUtf8(each) << '\n';
+  if (!named.empty() && FindFolder(found, named, chosen)) return kExitUpdated;
+  for (const Candidate& each : found) AnswerStream(run.line) << Cp1251ToUtf8(each.folder) << '\n';
   run.report.several_found = named.empty();
   Say(run,
       named.empty()
@@ -138,21 +140,27 @@ int ChooseFound(Run& run, std::string* folder) {
 }
 
 // The installation to update: the folder --folder names or the search
-// chose, checked (Updater::CheckFolder). kExitUpdated when the update may go
-// on; the report learns the folder, and its edition and file set once the
-// check has read them.
+// chose (which must still be the folder found), checked
+// (Updater::CheckFolder). kExitUpdated when the update may go on; the
+// report learns the folder, and its edition and file set once the check has
+// read them.
 int ChooseFolder(Run& run, Updater& updater) {
-  std::string folder = run.line.folder;
+  Candidate chosen{run.line.folder, {}};
+  const platform::FileId* expected = nullptr;
   if (run.line.search) {
-    if (const int code = ChooseFound(run, &folder); code != kExitUpdated) return code;
+    if (const int code = ChooseFound(run, &chosen); code != kExitUpdated) return code;
+    expected = &chosen.id;
   }
+  const std::string& folder = chosen.folder;
   run.report.folder = ProgramFolder(folder);
-  const bool accepted = updater.CheckFolder(folder);
+  const bool accepted = updater.CheckFolder(folder, expected);
   if (accepted || updater.already_updated()) {
     run.report.folder = ProgramFolder(updater.folders().install);
     run.report.edition_before = updater.version();
     run.report.file_set = FileSetOf(updater.folders().selector);
   }
+  if (accepted) run.report.interrupted_before = updater.interrupted_before();
+  run.report.unsafe_folder = updater.folder_unsafe();
   if (accepted) return kExitUpdated;
   if (updater.already_updated()) {
     Say(run,
@@ -216,6 +224,13 @@ void SayWhatTheUpdateWouldDo(Run& run) {
 int Check(Run& run, Updater& updater) {
   if (!updater.CheckUnpacking(run.view)) return ExitCodeOf(updater.unpack_failure());
   if (const int code = ChooseFolder(run, updater); code != kExitUpdated) return code;
+  updater.CheckWritable();
+  if (updater.interrupted_before()) {
+    Say(run,
+        "Предыдущее обновление этой установки было прервано (запись конфигурации помечена "
+        "«идёт обновление»); обновление завершит его.",
+        false);
+  }
   SayWhatTheUpdateWouldDo(run);
   return kExitUpdated;
 }
@@ -229,6 +244,11 @@ int RunSteps(Run& run, const std::string& package_path, int (*step)(Run&, Update
   int code = kExitStopped;
   try {
     code = step(run, updater);
+  } catch (const InstallationRefused& refused) {
+    code = refused.why() == InstallationRefused::Why::kUnsafe ? kExitNotInstallation
+                                                               : kExitNotWritable;
+    run.report.unsafe_folder = refused.why() == InstallationRefused::Why::kUnsafe;
+    ShowError(refused, run);
   } catch (const ZError& error) {
     // Code 3 is the folder check's answer, which the step returns; message
     // 600 raised comes from the update itself: the record changed since.

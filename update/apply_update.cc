@@ -1,5 +1,9 @@
 #include "update/apply_update.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <algorithm>
 #include <climits>
@@ -9,12 +13,14 @@
 #include <vector>
 
 #include "update/config_record.h"
+#include "update/installation_refusal.h"
 #include "messages/errors.h"
 #include "messages/out.h"
 #include "package/update_archive.h"
 #include "platform/cp1251.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/identity.h"
 #include "platform/names.h"
 #include "platform/publish.h"
 #include "recfile/sfile.h"
@@ -22,16 +28,10 @@
 namespace tef {
 namespace {
 
-// The name, relative to the installation, of its configuration file.
-const std::string& CfgFile() {
-  static const std::string cfg = std::string(kCfgFolder) + "\\Cfg.tef";
-  return cfg;
-}
-
 // Whether relative (a path below the installation) names its configuration
 // file.
 bool IsConfigurationFile(const std::string& relative) {
-  return platform::SameProgramName(relative, CfgFile());
+  return platform::SameProgramName(relative, kCfgFile);
 }
 
 // The last entry of the sets to be written that names the configuration
@@ -115,21 +115,49 @@ std::string Join(const std::string& base, const std::string& folder) {
            0);
 }
 
-// The folder at relative, held by tree; a folder that cannot be written
-// into stops the update, naming it.
+// The folder at relative, held by tree; a folder that cannot be reached
+// stops the update, naming it.
 int FolderToWrite(platform::HeldTree& tree, const std::string& relative) {
   const int folder = tree.OpenFolder(relative);
   if (folder >= 0) return folder;
+  if (tree.refused()) RefuseUnsafe(tree.refusal(), tree.program_root());
   const std::string shown = tree.program_root() + relative;
   const int reason = platform::LastError();
-  if (reason == ELOOP || reason == ENOTDIR || reason == EXDEV) {
+  if (reason == ENOTDIR || reason == EXDEV) {
     SetError("Папка "_w + shown +
-                 " не является папкой установки: это символическая ссылка, файл или другая "
-                 "файловая система. По ссылкам внутри установки обновление не пишет. "
+                 " не является папкой установки: это файл или другая файловая система. "
                  "#Обновление не выполнено."_w,
              0);
   }
   OutSystemError(shown);
+}
+
+// Whether whoever the update acts as may create and rename files in the
+// folder open at fd: by its permission bits for that user, and by the
+// system's own judgement (a read-only filesystem, say).
+bool MayWriteInto(int fd, const struct stat& st) {
+  if (!platform::ActingOwnerMayWrite(st)) return false;
+  return faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0 ||
+         (errno != EACCES && errno != EROFS && errno != EPERM);
+}
+
+// The folder at relative, checked as one the update may write into: held,
+// the installation owner's, and writable by whoever the update acts as.
+int CheckedFolderToWrite(platform::HeldTree& tree, const std::string& relative) {
+  const int fd = FolderToWrite(tree, relative);
+  const std::string shown = "Папка "_w + tree.program_root() + relative;
+  struct stat st;
+  if (fstat(fd, &st) != 0) OutSystemError(tree.program_root() + relative);
+  if (st.st_uid != tree.owner()) {
+    RefuseNotWritable(shown, "принадлежит другому пользователю (номер "_w +
+                                 std::to_string(st.st_uid) + "), чем папка установки (номер "_w +
+                                 std::to_string(tree.owner()) + ")"_w);
+  }
+  if (!MayWriteInto(fd, st)) {
+    RefuseNotWritable(shown, "недоступна для записи пользователю, от имени которого выполняется "
+                             "обновление"_w);
+  }
+  return fd;
 }
 
 // Checks that name can be written into the folder at folder (relative to
@@ -140,7 +168,7 @@ std::string CheckTarget(platform::HeldTree& tree, const std::string& folder,
                         const std::string& name, int n) {
   const std::string shown = tree.program_root() + folder + "\\" + name;
   if (shown.size() > platform::kMaxPath) RefuseLength(shown, n);
-  const int fd = FolderToWrite(tree, folder);
+  const int fd = CheckedFolderToWrite(tree, folder);
   std::string host_name;
   if (!tree.HostName(folder, name, &host_name)) {
     if (platform::LastError() == ENAMETOOLONG) RefuseLength(shown, n);
@@ -150,10 +178,9 @@ std::string CheckTarget(platform::HeldTree& tree, const std::string& folder,
   struct stat st;
   if (!platform::CheckReplaceable(fd, host_name, &st)) {
     if (platform::LastError() == EACCES) {
-      SetError("Файл "_w + shown +
-                   " нельзя заменить: он доступен только для чтения или владелец папки "
-                   "установки не может его изменять. #Обновление не выполнено."_w,
-               0);
+      RefuseNotWritable("Файл "_w + shown,
+                        "нельзя заменить: он доступен только для чтения или владелец папки "
+                        "установки не может его изменять"_w);
     }
     OutSystemError(shown);
   }
@@ -187,8 +214,8 @@ void FlushQueue(platform::PublishQueue& queue) {
 // The configuration file, opened once below the installation and read
 // into Cfg; raises when it cannot be opened or holds no whole record.
 SFile ReadRecord(platform::HeldTree& tree) {
-  const std::string shown = tree.program_root() + CfgFile();
-  SFile cfg(shown, tree.OpenFile(CfgFile()));
+  const std::string shown = tree.program_root() + kCfgFile;
+  SFile cfg(shown, tree.OpenFile(kCfgFile));
   if (!ReadCfg(cfg)) SetError(shown, kMsgNoInstallation);
   return cfg;
 }
@@ -209,6 +236,12 @@ void PublishRecordFile(const RecordTail& tail, platform::HeldTree& tree, const s
 }
 
 }  // namespace
+
+void CheckRecordTargets(platform::HeldTree& tree) {
+  for (const char* folder : {kCfgFolder, kRusEtalonFolder, kUkrEtalonFolder}) {
+    CheckTarget(tree, folder, "cfg.tef", 0);
+  }
+}
 
 void ExtractFileSet(WFile& archive, WRec& rec, int n, platform::HeldTree& tree,
                     const std::string& base, platform::PublishQueue& queue, UpdateView& view,
@@ -253,13 +286,11 @@ void ApplyUpdate(WFile& archive, const InstallFolders& folders, UpdateView& view
   if (delivered.found() && delivered.size < static_cast<std::uint64_t>(kCfgLen)) {
     RefuseShortRecord(delivered);
   }
-  for (const char* folder : {kCfgFolder, kRusEtalonFolder, kUkrEtalonFolder}) {
-    CheckTarget(tree, folder, "cfg.tef", 0);
-  }
+  CheckRecordTargets(tree);
 
   view.FilesPlanned(files);
 
-  const std::string cfg_file = tree.program_root() + CfgFile();
+  const std::string cfg_file = tree.program_root() + kCfgFile;
   PutCfgWord(kCfgFlags0, GetCfgWord(kCfgFlags0) | kCfgUpdating);
   PublishRecordFile(TailOf(found), tree, kCfgFolder, "Cfg.tef");
   view.RecordPublished(UpdateView::RecordStep::kMarked, cfg_file);

@@ -8,8 +8,9 @@
 //
 // Safety and durability, which the convention alone does not give:
 //  - everything in the installation is reached through the folder the
-//    check opened and holds (InstallFolders::tree), folder by folder,
-//    never through a link below it; when root updates a folder that belongs
+//    check opened and holds (InstallFolders::tree), folder by folder, a
+//    link below it followed only under the owners' rules
+//    (platform/owner_chase.h); when root updates a folder that belongs
 //    to another user, it acts there as that user (platform/identity.h), so
 //    every file it creates is the owner's and no link the owner planted
 //    leads anywhere the owner could not go;
@@ -17,10 +18,12 @@
 //    to be written is checked: a name RefusedArchiveName refuses stops the
 //    update with nothing changed; so does a target path, or the
 //    staging name of one, beyond the host's limits, a folder to write into
-//    that is missing or is no folder of the installation's own (a link, a
-//    file, a mount point), and a file to replace that is read-only or that
-//    the installation's owner may not write; so does a configuration file
-//    in the archive too short to hold a record;
+//    that is missing or is no folder of the installation's own (a file, a
+//    mount point, a folder of another user's, a folder the owners' rules
+//    refuse to reach, one whoever the update acts as may not write), and a
+//    file to replace that is read-only or that the installation's owner may
+//    not write; so does a configuration file in the archive too short to
+//    hold a record;
 //  - an entry naming the configuration file (Cfg\cfg.tef, in any case) is
 //    not written as a product file: it is what the finished record is made
 //    of, its record with the changes of a finished update and its bytes
@@ -68,6 +71,15 @@ void ExtractFileSet(WFile& archive, WRec& rec, int n, platform::HeldTree& tree,
 // As above, every file published and its folder synced on return.
 void ExtractFileSet(WFile& archive, WRec& rec, int n, platform::HeldTree& tree,
                     const std::string& base);
+
+// Checks what the record's three publications need, before anything is
+// written: the folders of the configuration file and both reference copies
+// held, the installation owner's and
+// writable by whoever the update acts as (the caller acts as the owner:
+// ActAsTreeOwner), and each file there one that may be replaced. Raises
+// InstallationRefused (update/installation_refusal.h) or a file error
+// naming what is at fault.
+void CheckRecordTargets(platform::HeldTree& tree);
 
 // The whole update of folders from archive: the configuration record read
 // and marked, the sets of the selector written (1 or 2, then 3, 4 below

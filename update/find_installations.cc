@@ -6,7 +6,6 @@
 #include "base/case_text.h"
 #include "update/check_folder.h"
 #include "update/search_disks.h"
-#include "update/search_walk.h"
 
 namespace tef {
 namespace {
@@ -28,35 +27,42 @@ std::vector<std::string> SearchRoots() {
   return lines;
 }
 
-void CollectCandidates(const std::vector<std::string>& found, std::vector<std::string>* results) {
-  for (const std::string& path : found) {
+void CollectCandidates(const std::vector<std::string>& found, const std::vector<FoundWay>& ways,
+                       std::vector<Candidate>* results) {
+  for (std::size_t i = 0; i < found.size() && i < ways.size(); ++i) {
+    const std::string& path = found[i];
     std::string upper = path;
     std::transform(upper.begin(), upper.end(), upper.begin(), SimvToUpper);
     const std::size_t at = upper.find(kProgramTail);
     // The folder is the text before the tail: at least five characters
     // (the 1-based position of the tail is above five).
     if (at == std::string::npos || at < kShortestFolder) continue;
-    results->push_back(path.substr(0, at));
+    // The walk held the folder whose program path is the folder's and "\".
+    const auto seen = std::find_if(ways[i].begin(), ways[i].end(),
+                                   [at](const FolderSeen& folder) { return folder.path_size == at + 1; });
+    if (seen == ways[i].end()) continue;
+    results->push_back(Candidate{path.substr(0, at), seen->id});
   }
 }
 
-std::vector<std::string> KeepInstallations(const std::vector<std::string>& candidates,
-                                           std::vector<std::string>* updated) {
-  std::vector<std::string> kept;
-  for (const std::string& folder : candidates) {
-    const int checked = CheckCandidate(folder);
-    if (checked == 0) kept.push_back(folder);
-    if (checked == kCandidateUpdated && updated != nullptr) updated->push_back(folder);
+std::vector<Candidate> KeepInstallations(const std::vector<Candidate>& candidates,
+                                         std::vector<Candidate>* updated) {
+  std::vector<Candidate> kept;
+  for (const Candidate& candidate : candidates) {
+    const int checked = CheckCandidate(candidate.folder, &candidate.id);
+    if (checked == 0) kept.push_back(candidate);
+    if (checked == kCandidateUpdated && updated != nullptr) updated->push_back(candidate);
   }
   return kept;
 }
 
-std::vector<std::string> FindInstallations(std::vector<std::string>* updated) {
-  std::vector<std::string> candidates;
+std::vector<Candidate> FindInstallations(std::vector<Candidate>* updated) {
+  std::vector<Candidate> candidates;
   for (const std::string& root : SearchRoots()) {
     std::vector<std::string> found;
-    FindFiles(root, kProgramFileName, [] { return false; }, &found);
-    CollectCandidates(found, &candidates);
+    std::vector<FoundWay> ways;
+    FindFiles(root, kProgramFileName, [] { return false; }, &found, &ways);
+    CollectCandidates(found, ways, &candidates);
   }
   return KeepInstallations(candidates, updated);
 }

@@ -7,7 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/owner_chase.h"
+#include "update/search_walk.h"
+
 namespace tef {
+
+// An installation folder the search found: its program path (without a
+// closing "\") and the folder the walk saw there, which the folder must
+// still be when it is checked or updated.
+struct Candidate {
+  std::string folder;
+  platform::FileId id;
+};
 
 // Message number of a search that found no installation to update.
 inline constexpr int kMsgNothingFound = 607;
@@ -21,18 +32,20 @@ std::vector<std::string> SearchRoots();
 // Appends to *results the installation folder of each path in found, in
 // order: the part of the path before its first "\EXE\TEF.EXE" (compared in
 // upper case, kept as found), when that part is longer than four
-// characters. Duplicates are kept.
-void CollectCandidates(const std::vector<std::string>& found, std::vector<std::string>* results);
+// characters, with the identity ways (FindFiles' for found, one each) gives
+// the folder at that path. Duplicates are kept.
+void CollectCandidates(const std::vector<std::string>& found, const std::vector<FoundWay>& ways,
+                       std::vector<Candidate>* results);
 
-// The candidates that hold an installation to update (CheckCandidate), in
-// order; those already updated go to *updated when it is given.
-std::vector<std::string> KeepInstallations(const std::vector<std::string>& candidates,
-                                           std::vector<std::string>* updated = nullptr);
+// The candidates that hold an installation to update (CheckCandidate, each
+// required to be still the folder found), in order; those already updated
+// go to *updated when it is given.
+std::vector<Candidate> KeepInstallations(const std::vector<Candidate>& candidates,
+                                         std::vector<Candidate>* updated = nullptr);
 
 // The whole search on the calling thread: every root walked to the end in
-// turn (FindFiles), the candidates collected and kept as above. Program
-// paths without a closing "\".
-std::vector<std::string> FindInstallations(std::vector<std::string>* updated = nullptr);
+// turn (FindFiles), the candidates collected and kept as above.
+std::vector<Candidate> FindInstallations(std::vector<Candidate>* updated = nullptr);
 
 }  // namespace tef
 

@@ -1,5 +1,7 @@
 #include "update/search_walk.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -33,11 +35,12 @@ struct Level {
 class Walk {
  public:
   Walk(const std::string& name, const std::function<bool()>& stop_requested,
-       std::vector<std::string>* out)
+       std::vector<std::string>* out, std::vector<FoundWay>* ways)
       : name_(name),
         exact_host_name_(Cp1251ToUtf8(name)),
         stop_requested_(stop_requested),
-        out_(out) {}
+        out_(out),
+        ways_(ways) {}
 
   void Run(const std::string& root) {
     std::string host_root;
@@ -124,13 +127,28 @@ class Walk {
     if ((exact ? probe->exact : probe->variant) == EntryKind::kFolder) return;
     const std::string& file_name = exact ? name_ : probe->variant_name;
     if (folder_path.size() + file_name.size() > platform::kMaxPath) return;
+    if (ways_ != nullptr && !TakeWay()) return;
     out_->push_back(folder_path + file_name);
+  }
+
+  // Appends the folders of the current branch to *ways_; false when one of
+  // them can no longer tell what it is.
+  bool TakeWay() {
+    FoundWay way;
+    for (const Level& level : branch_) {
+      struct stat st;
+      if (fstat(level.folder.descriptor(), &st) != 0) return false;
+      way.push_back(FolderSeen{level.path.size(), platform::FileId{st.st_dev, st.st_ino}});
+    }
+    ways_->push_back(std::move(way));
+    return true;
   }
 
   const std::string& name_;
   const std::string exact_host_name_;
   const std::function<bool()>& stop_requested_;
   std::vector<std::string>* out_;
+  std::vector<FoundWay>* ways_;
   std::vector<Level> branch_;
   FolderListing listing_{kListingBufferSize};
   std::string program_name_;  // reused for every conversion
@@ -139,9 +157,11 @@ class Walk {
 }  // namespace
 
 int FindFiles(const std::string& root, const std::string& name,
-              const std::function<bool()>& stop_requested, std::vector<std::string>* out) {
+              const std::function<bool()>& stop_requested, std::vector<std::string>* out,
+              std::vector<FoundWay>* ways) {
   out->clear();
-  Walk(name, stop_requested, out).Run(root);
+  if (ways != nullptr) ways->clear();
+  Walk(name, stop_requested, out, ways).Run(root);
   return static_cast<int>(out->size());
 }
 

@@ -3,11 +3,24 @@
 #ifndef TEF_UPDATE_SEARCH_WALK_H_
 #define TEF_UPDATE_SEARCH_WALK_H_
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/owner_chase.h"
+
 namespace tef {
+
+// A folder on the way to a file found: the length of its program path
+// (ending in "\") and what it was when the walk was in it.
+struct FolderSeen {
+  std::size_t path_size = 0;
+  platform::FileId id;
+};
+// The folders on the way to one file found, from the root to the file's
+// own folder.
+using FoundWay = std::vector<FolderSeen>;
 
 // Empties *out, then appends the program path of every file called name
 // (case-insensitively) in the folder tree below root (a folder's program
@@ -30,10 +43,16 @@ namespace tef {
 // give nothing. stop_requested is called before each folder; once it
 // answers true the walk ends, keeping what it found.
 //
+// With ways, *ways is emptied too and gets, for each path of *out, the
+// folders on its way as the walk held them, so that whoever takes a path
+// found can tell whether its name still leads to what was found.
+//
 // Memory: the names of the sub-folders still to visit on the current branch,
-// and one open folder per level of it; nothing grows with the tree's size.
+// and one open folder per level of it; nothing grows with the tree's size
+// but what is found.
 int FindFiles(const std::string& root, const std::string& name,
-              const std::function<bool()>& stop_requested, std::vector<std::string>* out);
+              const std::function<bool()>& stop_requested, std::vector<std::string>* out,
+              std::vector<FoundWay>* ways = nullptr);
 
 }  // namespace tef
 

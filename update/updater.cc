@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "recfile/wfile.h"
 #include "update/apply_update.h"
+#include "update/config_record.h"
 #include "update/scratch.h"
 #include "update/tee_view.h"
 
@@ -35,15 +36,21 @@ bool Updater::CheckUnpacking(UpdateView& view) {
   return tef::CheckUnpacking(package_path_, shown, &state_) == 0;
 }
 
-bool Updater::CheckFolder(const std::string& typed) {
+bool Updater::CheckFolder(const std::string& typed, const platform::FileId* expected) {
   folder_busy_ = false;
-  FolderRefusal refusal = FolderRefusal::kNoInstallation;
-  checked_ = tef::CheckFolder(typed, &folders_, &version_, &refusal) == 0;
-  already_updated_ = !checked_ && refusal == FolderRefusal::kAlreadyUpdated;
+  FolderVerdict verdict;
+  folder_unsafe_ = false;
+  checked_ = tef::CheckFolder(typed, &folders_, &version_, &verdict, expected) == 0;
+  already_updated_ = !checked_ && verdict.refusal == FolderRefusal::kAlreadyUpdated;
   if (!checked_) {
     // Named, not held: nothing will be done in it.
     if (already_updated_) folders_.tree.reset();
-    if (!already_updated_ || already_updated_shown_) OutErr("", kMsgNoInstallation);
+    folder_unsafe_ = verdict.refusal == FolderRefusal::kUnsafe;
+    if (folder_unsafe_) {
+      OutErr(verdict.reason, 0);
+    } else if (!already_updated_ || already_updated_shown_) {
+      OutErr("", kMsgNoInstallation);
+    }
     return false;
   }
   // Held from here to the end of the run, whichever drive either copy
@@ -59,6 +66,16 @@ bool Updater::CheckFolder(const std::string& typed) {
            0);
   }
   return checked_;
+}
+
+void Updater::CheckWritable() {
+  if (!checked_) throw std::logic_error("Updater::CheckWritable before CheckFolder");
+  const ActAsTreeOwner as(*folders_.tree);
+  CheckRecordTargets(*folders_.tree);
+}
+
+bool Updater::interrupted_before() const {
+  return checked_ && (GetCfgWord(kCfgFlags0) & kCfgUpdating) != 0;
 }
 
 void Updater::Apply(UpdateView& view) {

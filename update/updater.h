@@ -20,6 +20,7 @@
 #include <string>
 
 #include "update/check_folder.h"
+#include "platform/owner_chase.h"
 #include "update/unpack_package.h"
 #include "update/update_view.h"
 
@@ -56,14 +57,18 @@ class Updater {
   // The drive the unpacking uses or would use; 0 before one is chosen.
   char scratch_letter() const { return state_.scratch_letter; }
 
-  // Checks the folder a person typed or chose (CheckFolder) and locks the
+  // Checks the folder a person typed or chose (CheckFolder; with expected,
+  // it must resolve to that folder, as the search found it) and locks the
   // installation for the rest of the run (platform::HeldTree::Lock), so
   // that two runs never update one installation at once, whatever drives
-  // they unpacked on. False after showing message 600, or after saying that
-  // another copy is updating the installation (folder_busy() then); the
-  // next check may follow.
-  bool CheckFolder(const std::string& typed);
+  // they unpacked on. False after showing message 600, the words of a
+  // folder the owners' rules refuse (FolderRefusal::kUnsafe), or after
+  // saying that another copy is updating the installation (folder_busy()
+  // then); the next check may follow.
+  bool CheckFolder(const std::string& typed, const platform::FileId* expected = nullptr);
   bool folder_busy() const { return folder_busy_; }
+  // Whether CheckFolder refused a folder by the owners' rules.
+  bool folder_unsafe() const { return folder_unsafe_; }
   // Whether CheckFolder refused an installation that a finished update left
   // (FolderRefusal::kAlreadyUpdated); version() and folders().install then
   // name it, and no lock is held. It shows message 600 for it, as for any
@@ -74,6 +79,15 @@ class Updater {
   // The edition and the folders of the installation last checked.
   const std::string& version() const { return version_; }
   const InstallFolders& folders() const { return folders_; }
+
+  // What the update checks of the installation checked last before it
+  // writes, without the archive: the folders and files of the record's
+  // three publications (CheckRecordTargets), as whoever the update would
+  // act as. Raises InstallationRefused or a file error, as Apply would.
+  void CheckWritable();
+  // Whether the installation checked last holds a record an earlier run
+  // marked "update under way" and did not finish.
+  bool interrupted_before() const;
 
   // Applies the update to the installation checked last (ApplyUpdate)
   // between the view's ApplyStarted and ApplyEnded, then shows message
@@ -100,6 +114,7 @@ class Updater {
   bool unpacked_ = false;
   bool checked_ = false;
   bool folder_busy_ = false;
+  bool folder_unsafe_ = false;
   bool already_updated_ = false;
   bool already_updated_shown_ = true;
   bool updated_ = false;

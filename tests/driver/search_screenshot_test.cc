@@ -55,7 +55,7 @@ TEST(SearchScreenshotTest, SaveBothWindows) {
     Save(select, shots, "search_select");
     select->SpeedButton2->click();
   });
-  EXPECT_EQ(SearchInstallations(nullptr), "");
+  EXPECT_EQ(SearchInstallations(nullptr).folder, "");
   EXPECT_TRUE(answers.Saw("FormSelectEXE"));
 }
 

@@ -77,7 +77,7 @@ TEST_F(SearchWindowTest, OneInstallationIsTakenWithoutTheChoice) {
   ModalAnswers answers;
   answers.Next<TFormSelectEXE>(PressCancel);
   ProgressSpy spy;
-  EXPECT_EQ(SearchInstallations(nullptr), "C:\\Prog\\TEF5");
+  EXPECT_EQ(SearchInstallations(nullptr).folder, "C:\\Prog\\TEF5");
   EXPECT_EQ(spy.captions().size(), 1u);
   EXPECT_FALSE(answers.Saw(kSelect));
   EXPECT_TRUE(Messages().empty());
@@ -99,7 +99,7 @@ TEST_F(SearchWindowTest, TwoAreListedInTheOrderFoundWithTheFirstSelected) {
       select->RadioGroup1->findChildren<QRadioButton*>()[pick]->click();
       select->SpeedButton1->click();
     });
-    const std::string chosen = SearchInstallations(nullptr);
+    const std::string chosen = SearchInstallations(nullptr).folder;
     EXPECT_EQ(items, (std::vector<std::string>{"C:\\First", "D:\\Second"}));
     EXPECT_EQ(checked, 0);
     EXPECT_EQ(chosen, items.at(static_cast<std::size_t>(pick))) << "pick " << pick;
@@ -114,7 +114,7 @@ TEST_F(SearchWindowTest, RefusingTheChoiceGivesNothing) {
   WriteInstallation(dir_, "c/Two");
   ModalAnswers answers;
   answers.Next<TFormSelectEXE>(PressCancel);
-  EXPECT_EQ(SearchInstallations(nullptr), "");
+  EXPECT_EQ(SearchInstallations(nullptr).folder, "");
   EXPECT_TRUE(answers.Saw(kSelect));
   EXPECT_TRUE(Messages().empty());
 }
@@ -131,7 +131,7 @@ TEST_F(SearchWindowTest, EscapeLeavesTheChoiceOpen) {
     open_after_escape = select->isVisible() && select->result() == 0;
     select->SpeedButton1->click();
   });
-  EXPECT_NE(SearchInstallations(nullptr), "");
+  EXPECT_NE(SearchInstallations(nullptr).folder, "");
   EXPECT_TRUE(open_after_escape);
 }
 
@@ -155,7 +155,7 @@ TEST_F(SearchWindowTest, OffersOnlyValidInstallationsOfRealFixedDrives) {
   ModalAnswers answers;
   answers.Next<TFormSelectEXE>(PressCancel);
   ProgressSpy spy;
-  EXPECT_EQ(SearchInstallations(nullptr), "C:\\Good\\Prog");
+  EXPECT_EQ(SearchInstallations(nullptr).folder, "C:\\Good\\Prog");
   EXPECT_EQ(spy.captions(), std::vector<std::string>{"Поиск ТЭФ на C:\\"_w});
   EXPECT_FALSE(answers.Saw(kSelect));
   EXPECT_TRUE(Messages().empty());
@@ -164,14 +164,14 @@ TEST_F(SearchWindowTest, OffersOnlyValidInstallationsOfRealFixedDrives) {
 TEST_F(SearchWindowTest, FindsAMixedCaseProgramFolder) {
   UseDrives({{'C', "fixed"}});
   WriteInstallation(dir_, "c/Mixed", {.cfg = "cfg/CFG.TEF", .program = "Exe/TEF.EXE"});
-  EXPECT_EQ(SearchInstallations(nullptr), "C:\\Mixed");
+  EXPECT_EQ(SearchInstallations(nullptr).folder, "C:\\Mixed");
 }
 
 TEST_F(SearchWindowTest, CaptionNamesEachDriveInTurn) {
   UseDrives({{'C', "fixed"}, {'D', "removable"}, {'E', "fixed"}});
   WriteInstallation(dir_, "e/Prog");
   ProgressSpy spy;
-  EXPECT_EQ(SearchInstallations(nullptr), "E:\\Prog");
+  EXPECT_EQ(SearchInstallations(nullptr).folder, "E:\\Prog");
   EXPECT_EQ(spy.captions(),
             (std::vector<std::string>{"Поиск ТЭФ на C:\\"_w, "Поиск ТЭФ на E:\\"_w}));
 }
@@ -183,7 +183,7 @@ TEST_F(SearchWindowTest, CancelDuringTheFirstDriveEndsWithoutAMessage) {
   ModalAnswers answers;
   answers.Next<TFormSelectEXE>(PressCancel);
   ProgressSpy spy(/*cancel_first=*/true);
-  EXPECT_EQ(SearchInstallations(nullptr), "");
+  EXPECT_EQ(SearchInstallations(nullptr).folder, "");
   EXPECT_EQ(spy.captions().size(), 1u);  // drive D was never walked
   EXPECT_FALSE(answers.Saw(kSelect));
   EXPECT_TRUE(Messages().empty());
@@ -194,7 +194,7 @@ TEST_F(SearchWindowTest, NoCandidateShowsMessage607) {
   WriteInstallation(dir_, "c/Updated", {.edition = "5-2.9.2"});
   ModalAnswers answers;
   answers.Next<TFormSelectEXE>(PressCancel);
-  EXPECT_EQ(SearchInstallations(nullptr), "");
+  EXPECT_EQ(SearchInstallations(nullptr).folder, "");
   EXPECT_EQ(Messages(), NothingFound());
   EXPECT_FALSE(answers.Saw(kSelect));
 }
@@ -203,7 +203,7 @@ TEST_F(SearchWindowTest, NoFixedDriveIsASearchThatFoundNothing) {
   UseDrives({{'D', "removable"}});
   WriteInstallation(dir_, "d/Prog");
   ProgressSpy spy;
-  EXPECT_EQ(SearchInstallations(nullptr), "");
+  EXPECT_EQ(SearchInstallations(nullptr).folder, "");
   EXPECT_TRUE(spy.captions().empty());
   EXPECT_EQ(Messages(), NothingFound());
 }

@@ -68,15 +68,41 @@ TEST_F(HeldTreeTest, AnAbsentNameKeepsItsSpellingAndItsCaseVariantsFollowIt) {
   EXPECT_FALSE(tree_.FileExists("Cfg\\New.tef"));
 }
 
-TEST_F(HeldTreeTest, LinksBelowTheRootAreNeverFollowed) {
+TEST_F(HeldTreeTest, LinksBelowTheRootAreFollowedOnlyUnderTheOwnersRules) {
   fs::create_directory_symlink(dir_.host("outside"), dir_.host("tree/Linked"));
   fs::create_symlink(dir_.host("outside/Cfg.tef"), dir_.host("tree/Cfg/linked.tef"));
-  EXPECT_EQ(tree_.OpenFolder("Linked"), -1);
-  EXPECT_TRUE(errno == ELOOP || errno == ENOTDIR) << errno;
-  EXPECT_FALSE(tree_.OpenFile("Linked\\Cfg.tef").valid());
+  // Links of the tree's owner to what that owner owns lead there.
+  EXPECT_GE(tree_.OpenFolder("Linked"), 0);
+  EXPECT_EQ(ReadAll(tree_.OpenFile("Linked\\Cfg.tef")), "outside");
+  EXPECT_EQ(ReadAll(tree_.OpenFile("Cfg\\linked.tef")), "outside");
+  EXPECT_TRUE(tree_.FileExists("Cfg\\linked.tef"));
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give the tree to users";
+  // The same of a user's: the user's link to what another user owns leads
+  // nowhere.
+  for (const auto& entry : fs::recursive_directory_iterator(dir_.path())) {
+    ASSERT_EQ(::lchown(entry.path().c_str(), 64101, 64101), 0);
+  }
+  ASSERT_TRUE(tree_.Open(dir_.host("tree"), "C:\\tree\\"));
+  EXPECT_EQ(ReadAll(tree_.OpenFile("Cfg\\linked.tef")), "outside");
+  // (In a folder of root's, so that only the link's owner decides.)
+  ASSERT_EQ(::chown(dir_.host("outside").c_str(), 0, 0), 0);
+  ASSERT_EQ(::chown(dir_.host("outside/Cfg.tef").c_str(), 64102, 64102), 0);
   EXPECT_FALSE(tree_.OpenFile("Cfg\\linked.tef").valid());
-  EXPECT_EQ(errno, ELOOP);
+  EXPECT_EQ(errno, EPERM);
+  EXPECT_TRUE(tree_.refused());
+  EXPECT_EQ(tree_.refusal().stop, ChaseStop::kLinkTarget);
   EXPECT_FALSE(tree_.FileExists("Cfg\\linked.tef"));
+}
+
+TEST_F(HeldTreeTest, TheFirstLookupOfANameDecidesItsSpelling) {
+  dir_.WriteFile("tree/Cfg/cfg.tef", "second spelling");
+  EXPECT_EQ(ReadAll(tree_.OpenFile("Cfg\\Cfg.tef")), "record");
+  // Every spelling now names the file first looked up, the other's exact
+  // one too.
+  EXPECT_EQ(ReadAll(tree_.OpenFile("Cfg\\cfg.tef")), "record");
+  std::string host_name;
+  ASSERT_TRUE(tree_.HostName("Cfg", "cfg.tef", &host_name));
+  EXPECT_EQ(host_name, "Cfg.tef");
 }
 
 TEST_F(HeldTreeTest, AFolderOpenedOnceIsUsedWhereverItsNameNowLeads) {

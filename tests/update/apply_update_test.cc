@@ -85,8 +85,9 @@ TEST_F(ApplyUpdateTest, CheckFolderAcceptsAnUpdateStoppedHalfWay) {
   ASSERT_EQ(CheckFolder("c:\\Inst\\", &folders, &version), 0);
   EXPECT_EQ(version, "5-2.9.1");
   EXPECT_EQ(folders.selector, 7);
-  EXPECT_EQ(folders.cfg, "c:\\Inst\\Cfg\\");
-  EXPECT_EQ(folders.ukr_etalon, "c:\\Inst\\Ukr\\Etalon\\");
+  // Named as the folder resolved is spelled, whatever the case typed.
+  EXPECT_EQ(folders.cfg, "C:\\inst\\Cfg\\");
+  EXPECT_EQ(folders.ukr_etalon, "C:\\inst\\Ukr\\Etalon\\");
 }
 
 TEST_F(ApplyUpdateTest, CheckCandidateAlsoNeedsTheProgram) {

@@ -61,6 +61,19 @@ void GiveTree(const fs::path& root, uid_t owner) {
   }
 }
 
+Tree FollowedTree(const fs::path& root) {
+  Tree tree;
+  for (auto it = fs::recursive_directory_iterator(root,
+                                                  fs::directory_options::follow_directory_symlink);
+       it != fs::end(it); ++it) {
+    if (!it->is_regular_file()) continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    tree[it->path().lexically_relative(root).string()] =
+        std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return tree;
+}
+
 Tree DiskPicture(const fs::path& root, const std::set<std::string>& excluded) {
   Tree picture;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::end(it); ++it) {
@@ -241,7 +254,8 @@ void ForeignInstallationTest::ResetForeignInstallation() {
   GiveTree(dir_.host("c/inst"), kNobody);
 }
 
-pid_t ForeignInstallationTest::StartPackage(const std::string& drives) const {
+pid_t ForeignInstallationTest::StartPackage(const std::string& drives,
+                                            const std::vector<std::string>& arguments) const {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
@@ -257,7 +271,7 @@ pid_t ForeignInstallationTest::StartPackage(const std::string& drives) const {
   for (std::string& text : environment) env.push_back(text.data());
   env.push_back(nullptr);
   std::vector<std::string> args = {package_};
-  for (const std::string& each : UpdateArguments()) args.push_back(each);
+  for (const std::string& each : arguments) args.push_back(each);
   std::vector<char*> argv;
   for (std::string& text : args) argv.push_back(text.data());
   argv.push_back(nullptr);
@@ -266,12 +280,31 @@ pid_t ForeignInstallationTest::StartPackage(const std::string& drives) const {
   const std::string err_file = dir_.host("run/" + std::to_string(++started) + ".err");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (err_file + ".out").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_file.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
-  const int spawned =
-      ::posix_spawn(&pid, package_.c_str(), &actions, nullptr, argv.data(), env.data());
+  int spawned = 0;
+  if (run_as_ == 0) {
+    spawned = ::posix_spawn(&pid, package_.c_str(), &actions, nullptr, argv.data(), env.data());
+  } else {
+    // As the user itself: its ids all round, no groups of root's.
+    pid = ::fork();
+    if (pid == 0) {
+      const int out = ::open((err_file + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out < 0 || err < 0 || ::fchown(out, run_as_, run_as_) != 0 ||
+          ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0 ||
+          ::setgroups(0, nullptr) != 0 || ::setresgid(run_as_, run_as_, run_as_) != 0 ||
+          ::setresuid(run_as_, run_as_, run_as_) != 0) {
+        ::_exit(127);
+      }
+      ::execve(package_.c_str(), argv.data(), env.data());
+      ::_exit(127);
+    }
+    spawned = pid < 0 ? errno : 0;
+  }
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     ADD_FAILURE() << "cannot start " << package_ << ": " << spawned;
@@ -300,6 +333,7 @@ PackageResult ForeignInstallationTest::WaitPackage(pid_t pid, double seconds) co
   }
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   result.err = Contents(error_files_[pid]);
+  result.out = Contents(error_files_[pid] + ".out");
   error_files_.erase(pid);
   return result;
 }

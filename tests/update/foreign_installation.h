@@ -35,12 +35,17 @@ Tree DiskPicture(const std::filesystem::path& root, const std::set<std::string>&
 // was and is, for failure messages.
 std::string Changes(const Tree& before, const Tree& after);
 
+// The regular files below root, links to folders and files followed:
+// relative path (by the links' names) -> bytes.
+Tree FollowedTree(const std::filesystem::path& root);
+
 // Whether any regular file below root (links not followed) holds bytes.
 std::vector<std::string> FilesHolding(const std::filesystem::path& root, const std::string& bytes);
 
 struct PackageResult {
   int exit_code = -1;  // -1 when it did not exit by itself
   std::string err;     // standard error
+  std::string out;     // standard output
 };
 
 // A process of user (and group) `user` that exchanges the names a and b,
@@ -91,12 +96,15 @@ class ForeignInstallationTest : public FaultFixture {
     return {"--unattended", "--accept-licence", "--folder", "C:\\inst"};
   }
   // Starts the package with the drive table drives (the test's own when
-  // empty); its standard output and error go below run/.
-  pid_t StartPackage(const std::string& drives = "") const;
+  // empty) and the arguments given; its standard output and error go below
+  // run/.
+  pid_t StartPackage(const std::string& drives = "",
+                     const std::vector<std::string>& arguments = UpdateArguments()) const;
   // Waits for a started package, killing it after seconds.
   PackageResult WaitPackage(pid_t pid, double seconds = 60) const;
-  PackageResult RunPackage(const std::string& drives = "") const {
-    return WaitPackage(StartPackage(drives));
+  PackageResult RunPackage(const std::string& drives = "",
+                           const std::vector<std::string>& arguments = UpdateArguments()) const {
+    return WaitPackage(StartPackage(drives, arguments));
   }
 
   // DiskPicture of the test's folder, without the scratch folders, the
@@ -109,6 +117,8 @@ class ForeignInstallationTest : public FaultFixture {
   }
 
   std::string package_;
+  // The user the package runs as; 0 for root.
+  uid_t run_as_ = 0;
 
  private:
   // Where each started package's standard error goes.

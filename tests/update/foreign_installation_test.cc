@@ -1,5 +1,6 @@
 // Root updates an installation that belongs to another user: links the
-// owner planted at the installation's folders are never followed, every
+// owner planted at the installation's folders lead only to the owner's own
+// folders, every
 // entry stays the owner's whatever root's umask, a file the owner could not
 // write stops the update before anything changes, and two runs on one
 // installation never both write, whatever drives their scratch folders are
@@ -41,7 +42,7 @@ bool NamesInRussian(const std::string& text, std::string relative) {
 
 using ForeignInstallation = ForeignInstallationTest;
 
-TEST_F(ForeignInstallation, LinksAtTheFoldersAreRefusedAndNothingChanges) {
+TEST_F(ForeignInstallation, TheOwnersLinksAtTheFoldersLeadOnlyToTheOwnersOwn) {
   MakeRunnablePackage(UsualEntries());
   const char* const folders[] = {"Cfg",        "EXE", "Doc",     "Rus",       "Rus/LBN",
                                  "Rus/Etalon", "Ukr", "Ukr/LBN", "Ukr/Etalon"};
@@ -69,15 +70,16 @@ TEST_F(ForeignInstallation, LinksAtTheFoldersAreRefusedAndNothingChanges) {
       const Tree before = Disk();
 
       const PackageResult run = RunPackage();
-      if (std::string(folder) == "Cfg") {
-        EXPECT_EQ(run.exit_code, 3) << run.err;
-        EXPECT_NE(run.err.find("В выбранной папке отсутствует программный комплекс"),
-                  std::string::npos)
-            << run.err;
-      } else {
-        EXPECT_EQ(run.exit_code, 8) << run.err;
-        EXPECT_TRUE(NamesInRussian(run.err, folder)) << run.err;
+      if (place.owner == kNobody) {
+        // The owner's link to the owner's folder: the update goes there.
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_TRUE(fs::is_symlink(dir_.host("c/inst/") + folder));
+        const Tree now = FollowedTree(dir_.host("c/inst"));
+        EXPECT_TRUE(now == expected_) << Differing(now, expected_);
+        continue;
       }
+      EXPECT_EQ(run.exit_code, 3) << run.err;
+      EXPECT_TRUE(NamesInRussian(run.err, folder)) << run.err;
       const Tree after = Disk();
       EXPECT_TRUE(after == before) << "changed: " << Changes(before, after);
     }
@@ -119,7 +121,7 @@ TEST_F(ForeignInstallation, AFileTheOwnerCannotWriteStopsTheUpdateBeforeAnyChang
   ASSERT_EQ(::chmod(dir_.host("c/inst/Doc/readme.txt").c_str(), 0644), 0);
   const Tree before = Disk();
   const PackageResult run = RunPackage();
-  EXPECT_EQ(run.exit_code, 8) << run.err;
+  EXPECT_EQ(run.exit_code, 11) << run.err;
   EXPECT_TRUE(NamesInRussian(run.err, "Doc/readme.txt")) << run.err;
   const Tree after = Disk();
   EXPECT_TRUE(after == before) << "changed: " << Changes(before, after);

@@ -10,6 +10,22 @@
 namespace tef {
 namespace {
 
+// A way to path as a walk would give it: a folder at each "\\", told apart
+// by the length of its path.
+FoundWay WayOf(const std::string& path) {
+  FoundWay way;
+  for (std::size_t at = path.find('\\'); at != std::string::npos; at = path.find('\\', at + 1)) {
+    way.push_back(FolderSeen{at + 1, platform::FileId{1, at + 1}});
+  }
+  return way;
+}
+
+std::vector<std::string> Folders(const std::vector<Candidate>& candidates) {
+  std::vector<std::string> folders;
+  for (const Candidate& candidate : candidates) folders.push_back(candidate.folder);
+  return folders;
+}
+
 TEST(SearchCandidatesTest, TakesTheFolderAboveExeTefExe) {
   const struct {
     std::string found;
@@ -27,19 +43,32 @@ TEST(SearchCandidatesTest, TakesTheFolderAboveExeTefExe) {
       {"C:\\A\\EXE\\TEF.EXE\\B\\EXE\\tef.exe", {}},  // the first one is too short
   };
   for (const auto& c : cases) {
-    std::vector<std::string> results = {"kept"};
-    CollectCandidates({c.found}, &results);
+    std::vector<Candidate> results = {Candidate{"kept", {}}};
+    CollectCandidates({c.found}, {WayOf(c.found)}, &results);
     std::vector<std::string> expected = {"kept"};
     expected.insert(expected.end(), c.folders.begin(), c.folders.end());
-    EXPECT_EQ(results, expected) << c.found;
+    EXPECT_EQ(Folders(results), expected) << c.found;
+    // Each candidate carries what the walk held at its path.
+    for (std::size_t i = 1; i < results.size(); ++i) {
+      EXPECT_EQ(results[i].id, (platform::FileId{1, results[i].folder.size() + 1})) << c.found;
+    }
   }
 }
 
+TEST(SearchCandidatesTest, APathWhoseFolderTheWalkDidNotHoldIsDropped) {
+  std::vector<Candidate> results;
+  FoundWay way = WayOf("C:\\Prog\\EXE\\tef.exe");
+  way.erase(way.begin() + 1);  // "C:\\Prog\\"
+  CollectCandidates({"C:\\Prog\\EXE\\tef.exe"}, {way}, &results);
+  EXPECT_TRUE(results.empty());
+}
+
 TEST(SearchCandidatesTest, KeepsOrderAndDuplicates) {
-  std::vector<std::string> results;
-  CollectCandidates({"D:\\Two\\EXE\\tef.exe", "C:\\One\\EXE\\tef.exe", "D:\\Two\\EXE\\tef.exe"},
-                    &results);
-  EXPECT_EQ(results, (std::vector<std::string>{"D:\\Two", "C:\\One", "D:\\Two"}));
+  std::vector<Candidate> results;
+  const std::vector<std::string> found = {"D:\\Two\\EXE\\tef.exe", "C:\\One\\EXE\\tef.exe",
+                                          "D:\\Two\\EXE\\tef.exe"};
+  CollectCandidates(found, {WayOf(found[0]), WayOf(found[1]), WayOf(found[2])}, &results);
+  EXPECT_EQ(Folders(results), (std::vector<std::string>{"D:\\Two", "C:\\One", "D:\\Two"}));
 }
 
 }  // namespace
