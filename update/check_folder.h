@@ -31,7 +31,7 @@ inline constexpr int kMsgNoInstallation = 600;
 // The folders of an installation, relative to it (platform/held_tree.h).
 inline constexpr char kCfgFolder[] = "Cfg";
 // Its configuration file and alias file, relative to it.
-inline constexpr char kCfgFile[] = "Cfg\\cfg.tef";
+inline constexpr char kCfgFile[] = "Cfg\\Cfg.tef";
 inline constexpr char kAliasFile[] = "Cfg\\alias.tef";
 inline constexpr char kExeFolder[] = "Exe";
 inline constexpr char kRusEtalonFolder[] = "Rus\\Etalon";

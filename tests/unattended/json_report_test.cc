@@ -35,7 +35,7 @@ const std::map<std::string, KeyType> kEveryRunsKeys = {
     {"edition_before", {Type::kString, true}},  {"edition_after", {Type::kString, true}},
     {"file_set", {Type::kInteger, true}},       {"files_written", {Type::kInteger, false}},
     {"bytes_written", {Type::kInteger, false}}, {"seconds", {Type::kReal, false}},
-    {"package", {Type::kObject, true}},
+    {"package", {Type::kObject, true}},         {"interrupted_before", {Type::kBool, true}},
 };
 const std::map<std::string, KeyType> kPackageKeys = {
     {"size", {Type::kInteger, false}},    {"checksum", {Type::kString, true}},

@@ -36,6 +36,7 @@ class OwnerRulesTest : public ForeignInstallationTest {
 
  public:
   std::string Host(const std::string& relative) const { return dir_.host(relative); }
+  using InstallationFixture::dir_;
 
   // Makes a folder (and its parents) owned by owner with mode.
   void Folder(const std::string& relative, uid_t owner, mode_t mode = 0755) {
@@ -186,15 +187,18 @@ TEST_F(OwnerRulesTest, TheOwnersOwnLinksAreFollowedByRootAndByTheOwner) {
 
 TEST_F(OwnerRulesTest, TheConfigurationFileReadIsTheOneRewritten) {
   ResetForeignInstallation();
-  // Two spellings of the one name: the second is another edition's.
-  const std::string other = CfgFile("5-2.9.1", 0);
-  dir_.WriteFile("c/inst/Cfg/Cfg.tef", other);
+  // Two spellings of the one name, of two editions: the program's own
+  // spelling is the one read, and the one rewritten.
+  const std::string other = dir_.ReadFile("c/inst/Cfg/cfg.tef");
+  dir_.WriteFile("c/inst/Cfg/Cfg.tef", CfgFile("5-2.9.1", 0));
   ASSERT_EQ(::chown(dir_.host("c/inst/Cfg/Cfg.tef").c_str(), kOwner, kOwner), 0);
   const PackageResult run = RunPackage("", Update("C:\\inst"));
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_NE(run.out.find("\"edition_before\":\"5-2.9.0\""), std::string::npos) << run.out;
-  EXPECT_EQ(dir_.ReadFile("c/inst/Cfg/cfg.tef"), expected_.at("Cfg/cfg.tef"));
-  EXPECT_EQ(dir_.ReadFile("c/inst/Cfg/Cfg.tef"), other);
+  EXPECT_NE(run.out.find("\"edition_before\":\"5-2.9.1\""), std::string::npos) << run.out;
+  // Rewritten as the finished record, which the reference copies hold too.
+  EXPECT_EQ(dir_.ReadFile("c/inst/Cfg/Cfg.tef"), dir_.ReadFile("c/inst/Rus/Etalon/cfg.tef"));
+  EXPECT_NE(dir_.ReadFile("c/inst/Cfg/Cfg.tef"), CfgFile("5-2.9.1", 0));
+  EXPECT_EQ(dir_.ReadFile("c/inst/Cfg/cfg.tef"), other);
 }
 
 TEST_F(OwnerRulesTest, TheReportNamesTheFolderWritten) {
@@ -205,6 +209,61 @@ TEST_F(OwnerRulesTest, TheReportNamesTheFolderWritten) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("\"folder\":\"C:\\\\inst\""), std::string::npos) << run.out;
   EXPECT_TRUE(Installation() == expected_) << Differing(Installation(), expected_);
+}
+
+// --check answers with the code the update then ends with, over setups
+// the update refuses before it writes, and says when an earlier run was
+// stopped under way.
+TEST_F(OwnerRulesTest, CheckForeseesWhatTheUpdateRefuses) {
+  using T = OwnerRulesTest;
+  const struct {
+    const char* name;
+    std::function<void(T*)> arrange;
+    uid_t runner;
+    int exit_code;
+    const char* interrupted;  // --check's interrupted_before
+  } cases[] = {
+      {"root's installation, run by an ordinary user",
+       [](T* t) { GiveTree(t->Host("c/inst"), 0); }, kOwner, 11, "false"},
+      {"a reference folder the owner may not write",
+       [](T* t) { ASSERT_EQ(::chmod(t->Host("c/inst/Rus/Etalon").c_str(), 0555), 0); }, 0, 11,
+       "false"},
+      {"a read-only configuration file",
+       [](T* t) { ASSERT_EQ(::chmod(t->Host("c/inst/Cfg/cfg.tef").c_str(), 0444), 0); }, 0, 11,
+       "false"},
+      {"a record an earlier run left marked",
+       [](T* t) {
+         t->dir_.WriteFile("c/inst/Cfg/cfg.tef", Marked(t->dir_.ReadFile("c/inst/Cfg/cfg.tef")));
+         ASSERT_EQ(::chown(t->Host("c/inst/Cfg/cfg.tef").c_str(), kOwner, kOwner), 0);
+       },
+       0, 0, "true"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_.host("d"));
+    ResetForeignInstallation();
+    Folder("d", kOwner);
+    c.arrange(this);
+    if (HasFatalFailure()) return;
+    const std::string drives = "C=fixed:" + dir_.host("c") + ";D=fixed:" + dir_.host("d");
+    run_as_ = c.runner;
+    const Tree before = Disk();
+    const PackageResult check = RunPackage(drives, {"--check", "--json", "--folder", "C:\\inst"});
+    const Tree after_check = Disk();
+    const PackageResult update = RunPackage(drives, Update("C:\\inst"));
+    run_as_ = 0;
+    EXPECT_EQ(check.exit_code, c.exit_code) << check.err;
+    EXPECT_EQ(update.exit_code, c.exit_code) << update.err;
+    EXPECT_TRUE(after_check == before) << "--check changed " << Changes(before, after_check);
+    if (c.exit_code == 0) {
+      EXPECT_NE(check.out.find(std::string("\"interrupted_before\":") + c.interrupted),
+                std::string::npos)
+          << check.out;
+      EXPECT_NE(check.err.find("было прервано"), std::string::npos) << check.err;
+    } else {
+      EXPECT_NE(check.out.find("\"result\":\"not-writable\""), std::string::npos) << check.out;
+    }
+  }
 }
 
 // H swaps H's own installation folder with H's link to V's installation
