@@ -97,39 +97,45 @@ TEST_F(ApplyUpdateTest, CheckCandidateAlsoNeedsTheProgram) {
   EXPECT_EQ(CheckCandidate("C:\\inst"), 1);
 }
 
-// Root reads a candidate of another user as that user, below the folder
-// and never through a link: what only root may read, or what a link leads
-// to, never makes a folder an installation.
-TEST_F(ApplyUpdateTest, CheckCandidateReadsAnotherUsersFolderAsItsOwner) {
+// Root reads a folder of another user, found or named, as that user, and
+// follows no link but the owner's to the owner's own: what only root may
+// read, or what a link of root's leads to, never makes a folder an
+// installation.
+TEST_F(ApplyUpdateTest, CheckCandidateAndCheckFolderReadAnotherUsersFolderAsItsOwner) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to read as another user";
   constexpr uid_t kNobody = 65534;
   fs::permissions(dir_.path(), fs::perms::others_exec, fs::perm_options::add);
   fs::permissions(dir_.host("c"), fs::perms::others_exec, fs::perm_options::add);
   const std::string record = CfgFile("5-2.9.0", 0);
+  // What CheckFolder does with the folder named: -1 for raising (a
+  // configuration file that is there but cannot be read).
   const struct {
     const char* what;
     std::function<void()> plant;
     int result;
+    int named;
   } cases[] = {
-      {"as found", [] {}, 0},
+      {"as found", [] {}, 0, 0},
+      {"configuration file the owner's own, readable by nobody",
+       [&] { ASSERT_EQ(::chmod(dir_.host("c/inst/Cfg/cfg.tef").c_str(), 0), 0); }, 1, -1},
       {"configuration file a link to root's record",
        [&] {
          fs::remove(dir_.host("c/inst/Cfg/cfg.tef"));
          fs::create_symlink(dir_.host("c/root/cfg.tef"), dir_.host("c/inst/Cfg/cfg.tef"));
        },
-       1},
+       1, 1},
       {"configuration file root's own, readable by root only",
        [&] {
          ASSERT_EQ(::chown(dir_.host("c/inst/Cfg/cfg.tef").c_str(), 0, 0), 0);
          ASSERT_EQ(::chmod(dir_.host("c/inst/Cfg/cfg.tef").c_str(), 0600), 0);
        },
-       1},
+       1, 1},
       {"program folder a link to root's folder",
        [&] {
          fs::remove_all(dir_.host("c/inst/EXE"));
          fs::create_directory_symlink(dir_.host("c/root"), dir_.host("c/inst/EXE"));
        },
-       1},
+       1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -145,6 +151,13 @@ TEST_F(ApplyUpdateTest, CheckCandidateReadsAnotherUsersFolderAsItsOwner) {
     }
     c.plant();
     EXPECT_EQ(CheckCandidate("C:\\inst"), c.result);
+    InstallFolders folders;
+    std::string version;
+    if (c.named < 0) {
+      EXPECT_THROW(CheckFolder("C:\\inst", &folders, &version), ZError);
+    } else {
+      EXPECT_EQ(CheckFolder("C:\\inst", &folders, &version), c.named);
+    }
   }
 }
 
@@ -237,6 +250,26 @@ TEST_F(ApplyUpdateTest, AConfigurationFileTooShortForTheRecordIsRefusedBeforeAny
 
 // Folder texts near the path limit and archive names near the name limit:
 // the update is whole, or refused before anything is written.
+// The record the check read may be cut short before the update reads it
+// again: message 600, before anything at all is written.
+TEST_F(ApplyUpdateTest, ARecordThatNoLongerReadsIsRefusedBeforeAnythingIsWritten) {
+  for (const std::size_t length : {std::size_t{0}, std::size_t{100}, std::size_t{2643}}) {
+    SCOPED_TRACE(length);
+    fs::remove_all(dir_.host("c"));
+    fs::create_directories(dir_.host("c"));
+    MakeInstallation("5-2.9.0", 0);
+    const std::string archive = Archive({{1, "EXE", "tef.exe", "new"},
+                                         {3, "Doc", "readme.txt", "new"}});
+    const InstallFolders folders = Check("C:\\inst");
+    const std::string cut = CfgFile("5-2.9.0", 0).substr(0, length);
+    dir_.WriteFile("c/inst/Cfg/cfg.tef", cut);
+    ASSERT_TRUE(Raises<ZError>([&] { ApplyUpdate(archive, folders); }, kMsgNoInstallation));
+    Tree expected = initial_;
+    expected["Cfg/cfg.tef"] = cut;
+    EXPECT_EQ(Installation(), expected);
+  }
+}
+
 TEST_F(ApplyUpdateTest, PathsNearTheLimitsUpdateWholeOrAreRefusedUntouched) {
   struct Case {
     std::size_t folder_length;  // of the folder text, without a closing "\"
