@@ -40,6 +40,8 @@ const char* ResultKeyword(const RunReport& report, int code) {
       return "refused-signature";
     case kExitAlreadyUpdated:
       return "already-updated";
+    case kExitInterrupted:
+      return "interrupted";
     default:
       return "stopped";
   }

@@ -8,8 +8,10 @@
 #include "codec/lzma_alone.h"
 #include "messages/error_text.h"
 #include "messages/out.h"
+#include "messages/stop.h"
 #include "platform/cp1251.h"
 #include "platform/path.h"
+#include "platform/stop_signals.h"
 #include "platform/terminal.h"
 #include "recfile/buf_pool.h"
 #include "unattended/console.h"
@@ -220,6 +222,24 @@ int Check(Run& run, Updater& updater) {
   return kExitUpdated;
 }
 
+// A run stopped by a signal at a safe point: said on the console (the log
+// writes its own stop line at its end), and the exit code by whether the
+// installation was written.
+int StopCode(Run& run, const Updater& updater, const StopError& stop) {
+  const std::string signal = platform::StopSignalName(stop.signal_number());
+  if (run.log != nullptr) run.log->Error(stop);
+  if (updater.installation_written()) {
+    run.console.Say("Обновление остановлено сигналом " + signal +
+                        " во время записи в папку установки; повторный запуск завершит его.",
+                    true);
+    return kExitStopped;
+  }
+  run.console.Say("Обновление остановлено сигналом " + signal +
+                      " до записи в папку установки; повторный запуск выполнит его.",
+                  true);
+  return kExitInterrupted;
+}
+
 // Runs step (Update or Check) with an updater of its own; an error object
 // it raises is shown and gives the exit code.
 int RunSteps(Run& run, const std::string& package_path, int (*step)(Run&, Updater&)) {
@@ -229,6 +249,8 @@ int RunSteps(Run& run, const std::string& package_path, int (*step)(Run&, Update
   int code = kExitStopped;
   try {
     code = step(run, updater);
+  } catch (const StopError& stop) {
+    code = StopCode(run, updater, stop);
   } catch (const ZError& error) {
     // Code 3 is the folder check's answer, which the step returns; message
     // 600 raised comes from the update itself: the record changed since.

@@ -63,7 +63,8 @@ bool Updater::CheckFolder(const std::string& typed) {
 
 void Updater::Apply(UpdateView& view) {
   if (!unpacked_ || !checked_) throw std::logic_error("Updater::Apply before Unpack and CheckFolder");
-  TeeView shown(view, *recorder_);
+  TeeView heard(*recorder_, marked_);
+  TeeView shown(view, heard);
   shown.FolderAccepted(folders_.install, version_, folders_.selector);
   shown.ApplyStarted(version_);
   // The view's end comes before message 1600 and also when the update

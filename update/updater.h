@@ -83,6 +83,9 @@ class Updater {
 
   // Whether Apply has completed the update.
   bool updated() const { return updated_; }
+  // Whether Apply has written in the installation (its record marked): a
+  // run stopped after that is one that running again completes.
+  bool installation_written() const { return marked_.written; }
 
   // Removes the scratch folder of this run and lets go of its lock
   // (RemoveScratch); nothing when unpacking created none.
@@ -103,6 +106,13 @@ class Updater {
   bool already_updated_ = false;
   bool already_updated_shown_ = true;
   bool updated_ = false;
+  // Hears Apply's steps for installation_written().
+  struct MarkWatch final : UpdateView {
+    void RecordPublished(RecordStep step, const std::string&) override {
+      written = written || step == RecordStep::kMarked;
+    }
+    bool written = false;
+  } marked_;
   std::string version_;
   InstallFolders folders_;
 };

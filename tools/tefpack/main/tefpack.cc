@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "platform/stop_signals.h"
 #include "tools/tefpack/commands.h"
 
 int main(int argc, char** argv) {
@@ -65,6 +66,9 @@ int main(int argc, char** argv) {
     return code == 0 ? 0 : 2;
   }
   using namespace tef::tefpack;
+  // SIGINT, SIGTERM and SIGHUP stop a command at its next block, its work
+  // files removed; a second one ends it at once.
+  tef::platform::CatchStopSignals();
   if (*build) return BuildCommand(tree, image, output, sign);
   if (*archive) return ArchiveCommand(tree, output);
   if (*verify) return VerifyCommand(package, key);
