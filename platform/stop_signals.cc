@@ -53,6 +53,11 @@ bool CatchStopSignals() {
   // a write.
   action.sa_flags = SA_RESTART;
   for (int each : kStopSignals) {
+    struct sigaction before {};
+    if (::sigaction(each, nullptr, &before) != 0) return false;
+    // A signal ignored from the start stays so: nohup's SIGHUP, a
+    // background job's SIGINT.
+    if (before.sa_handler == SIG_IGN) continue;
     if (::sigaction(each, &action, nullptr) != 0) return false;
   }
   return true;

@@ -11,7 +11,9 @@
 
 namespace tef::platform {
 
-// Installs the handlers (once; later calls do nothing). False, with the
+// Installs the handlers (once; later calls do nothing), except for a
+// signal this process was started ignoring (nohup, a background job),
+// which stays ignored. False, with the
 // reason in the last error, when the pipe or a handler cannot be set up.
 bool CatchStopSignals();
 

@@ -1,6 +1,7 @@
 #include "unattended/unattended_run.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "messages/out.h"
 #include "messages/stop.h"
 #include "platform/cp1251.h"
+#include "platform/drives.h"
+#include "platform/error.h"
+#include "platform/file.h"
 #include "platform/path.h"
 #include "platform/stop_signals.h"
 #include "platform/terminal.h"
@@ -139,6 +143,28 @@ int ChooseFound(Run& run, std::string* folder) {
   return kExitNotFound;
 }
 
+// Why the folder typed cannot hold an installation when the cause is that
+// it is not there: it lies on no drive of the table, its drive letter has
+// no drive, or nothing is at its name. The line that says so (UTF-8),
+// naming the folder as typed; empty otherwise.
+std::string AbsentFolderText(const std::string& typed) {
+  const std::string shown = Cp1251ToUtf8(typed);
+  std::string folder;
+  if (!platform::TypedPathToProgram(typed, &folder)) {
+    return platform::LastError() == ENOENT
+               ? "Папка " + shown + " не лежит ни на одном диске из таблицы дисков."
+               : std::string();
+  }
+  if (folder.size() >= 2 && folder[1] == ':' && platform::Drives()->Find(folder[0]) == nullptr) {
+    return std::string("Диска ") + static_cast<char>(SimvToUpper(folder[0])) +
+           ": нет в таблице дисков: папка " + shown + " недоступна.";
+  }
+  if (platform::NameTaken(folder)) return "";
+  const int reason = platform::LastError();
+  return reason == ENOENT || reason == ENOTDIR ? "Папка " + shown + " не существует."
+                                               : std::string();
+}
+
 // The installation to update: the folder --folder names or the search
 // chose, checked (Updater::CheckFolder). kExitUpdated when the update may go
 // on; the report learns the folder, and its edition and file set once the
@@ -149,6 +175,12 @@ int ChooseFolder(Run& run, Updater& updater) {
     if (const int code = ChooseFound(run, &folder); code != kExitUpdated) return code;
   }
   run.report.folder = ProgramFolder(folder);
+  if (!run.line.search) {
+    if (const std::string absent = AbsentFolderText(folder); !absent.empty()) {
+      Say(run, absent + " Обновление не выполнено.", true);
+      return kExitNotInstallation;
+    }
+  }
   const bool accepted = updater.CheckFolder(folder);
   if (accepted || updater.already_updated()) {
     run.report.folder = ProgramFolder(updater.folders().install);
@@ -266,6 +298,14 @@ int RunSteps(Run& run, const std::string& package_path, int (*step)(Run&, Update
     // The installation is as the run left it; only the scratch folder
     // stays, and the next run removes it.
     ShowError(error, run);
+  }
+  if (code == kExitDamagedPackage) {
+    // Message 605 names the archive inside; what the person can act on is
+    // the file they ran.
+    Say(run,
+        "Пакет " + PackageName(package_path) +
+            " повреждён: скопируйте его заново и повторите запуск.",
+        true);
   }
   run.report.edition_after =
       updater.updated() ? std::optional<std::string>(kEdition292) : run.report.edition_before;

@@ -58,9 +58,8 @@ platform::OsFile OpenLog(const std::string& host_path) {
         "папка "_w + folder + " принадлежит другому пользователю или открыта для записи другим"_w,
         kNoLookupMessage);
   }
-  std::string shown;
-  Utf8ToCp1251(host_path, &shown);
-  OutSystemError(shown);
+  // The reason alone: whoever reports it names the file once.
+  OutSystemError("");
 }
 
 }  // namespace

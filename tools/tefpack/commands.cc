@@ -112,15 +112,17 @@ int BuildCommand(const std::string& tree, const std::string& image, const std::s
     if (!sign.empty()) key.emplace(ReadSecretKeyFile(sign, [&] { return KeyPassword(sign); }));
     HostFile image_in(image, HostFile::Mode::kRead);
     WarnOfDebugSections(image, image_in);
+    // The package is staged first, so that a folder it cannot go to is
+    // named as the package's, not as the work file's.
+    HostFile out(package, HostFile::Mode::kReplace);
+    // A package is a program: whoever receives it runs it as it is.
+    out.SetPermissions(0755);
     // The archive is written next to the package, encoded from there and
     // removed.
     const std::string archive_file = package + ".archive~";
     RemoveWhenDone archive_guard(archive_file);
     const std::uint32_t archive_size = WriteArchiveFile(tree, archive_file);
 
-    HostFile out(package, HostFile::Mode::kReplace);
-    // A package is a program: whoever receives it runs it as it is.
-    out.SetPermissions(0755);
     image_in.Seek(0, 0);
     CopyAll(image_in, out);
     const std::int64_t image_size = out.Seek(0, 1);

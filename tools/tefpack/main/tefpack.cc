@@ -8,7 +8,13 @@
 //
 // Exit codes: 0 done, 1 failure or mismatch, 2 bad usage.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <iostream>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/nearest_word.h"
 
 #include "platform/stop_signals.h"
 #include "tools/tefpack/commands.h"
@@ -59,6 +65,20 @@ int main(int argc, char** argv) {
       ->required();
   keygen->add_flag("--no-password", no_password, "Store the secret key unencrypted");
 
+  // A first word that is no command: CLI11 would only say that one is
+  // required.
+  if (argc > 1 && argv[1][0] != '-') {
+    std::vector<std::string_view> commands;
+    for (const CLI::App* command : app.get_subcommands({})) commands.emplace_back(command->get_name());
+    if (std::find(commands.begin(), commands.end(), argv[1]) == commands.end()) {
+      std::cerr << "tefpack: unknown command " << argv[1];
+      if (const auto meant = tef::NearestWord(argv[1], commands)) {
+        std::cerr << "; did you mean " << *meant << "?";
+      }
+      std::cerr << "\nRun with --help for more information.\n";
+      return 2;
+    }
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
