@@ -133,12 +133,12 @@ PackageReport ReportPackageCheck(const std::string& host_path, const std::string
   out << shown << ": ";
   if (!report.checks) {
     out << VerdictText(check.verdict);
+  } else if (report.refused_here()) {
+    out << "checksum good, refused by the trusted keys here";
   } else if (report.signature == SignatureVerdict::kDamaged) {
     out << "checksum good, signature block damaged";
   } else if (trust == nullptr && !keys.empty() && report.signature != SignatureVerdict::kVerified) {
     out << "checksum good, signature NOT verified with the key given";
-  } else if (report.refused_here()) {
-    out << "checksum good, refused by the trusted keys here";
   } else {
     out << VerdictText(check.verdict);
   }

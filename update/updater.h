@@ -13,7 +13,8 @@
 // and the codec are raised and not caught: the caller reports them
 // (ErrorReportText, messages/error_text.h), and a run stopped that way
 // leaves what the fault tests describe (update/apply_update.h): running the
-// update again completes it.
+// update again completes it. A stop signal is raised the same way, as
+// StopError (messages/stop.h), at the next safe point of Unpack or Apply.
 #ifndef TEF_UPDATE_UPDATER_H_
 #define TEF_UPDATE_UPDATER_H_
 

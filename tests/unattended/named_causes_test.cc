@@ -37,7 +37,7 @@ TEST_F(NamedCausesTest, RefusalsNameTheirCauseAndObjectOnce) {
        "Папка /proc/nope не лежит ни на одном диске из таблицы дисков. Обновление не "
        "выполнено.\n"},
       {"a damaged package", [this] { DamagePayload(false); }, Update("C:\\inst"), 4,
-       "Неверна контрольная сумма файла Upg_291. Возможны ошибки при чтении.\n"
+       "Неверна контрольная сумма файла Upg_291.\nВозможны ошибки при чтении.\n"
        "Пакет " + fs::canonical(package_).string() + " повреждён: скопируйте его заново и повторите запуск.\n"},
       {"a log folder that does not exist", [] {},
        {"--unattended", "--accept-licence", "--folder", "C:\\inst", "--log",
