@@ -36,6 +36,9 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 int RunUpdateProgram(const std::string& package_path, const std::function<void(TLcDg&)>& on_start,
                      RunLog* log) {
+  // The windows' module holds a copy of the platform layer of its own: its
+  // handlers are the ones the safe points here read.
+  const bool catching = platform::CatchStopSignals();
   InitBuf();
   ui::InstallWindowPresenter();
   if (log != nullptr) log->HearMessages();
@@ -56,9 +59,7 @@ int RunUpdateProgram(const std::string& package_path, const std::function<void(T
       // event loop, modal ones included; one that comes during a step is
       // met at the step's next safe point (notify above).
       std::unique_ptr<QSocketNotifier> stop;
-      // This module holds a copy of the platform layer of its own: its
-      // handlers are the ones the safe points here read.
-      if (platform::CatchStopSignals()) {
+      if (catching) {
         stop = std::make_unique<QSocketNotifier>(platform::StopSignalFd(),
                                                  QSocketNotifier::Read);
         QObject::connect(stop.get(), &QSocketNotifier::activated,

@@ -258,15 +258,15 @@ int Check(Run& run, Updater& updater) {
 // writes its own stop line at its end), and the exit code by whether the
 // installation was written.
 int StopCode(Run& run, const Updater& updater, const StopError& stop) {
-  const std::string signal = platform::StopSignalName(stop.signal_number());
+  const std::string name = platform::StopSignalName(stop.signal_number());
   if (run.log != nullptr) run.log->Error(stop);
   if (updater.installation_written()) {
-    run.console.Say("Обновление остановлено сигналом " + signal +
+    run.console.Say("Обновление остановлено сигналом " + name +
                         " во время записи в папку установки; повторный запуск завершит его.",
                     true);
     return kExitStopped;
   }
-  run.console.Say("Обновление остановлено сигналом " + signal +
+  run.console.Say("Обновление остановлено сигналом " + name +
                       " до записи в папку установки; повторный запуск выполнит его.",
                   true);
   return kExitInterrupted;
