@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "base/case_text.h"
+#include "messages/stop.h"
+#include "platform/stop_signals.h"
 #include "update/check_folder.h"
 #include "update/search_disks.h"
 #include "update/search_walk.h"
@@ -55,7 +57,10 @@ std::vector<std::string> FindInstallations(std::vector<std::string>* updated) {
   std::vector<std::string> candidates;
   for (const std::string& root : SearchRoots()) {
     std::vector<std::string> found;
-    FindFiles(root, kProgramFileName, [] { return false; }, &found);
+    // A walk over a large drive takes a while: a stop signal ends it at
+    // the next folder.
+    FindFiles(root, kProgramFileName, [] { return platform::StopSignal() != 0; }, &found);
+    StopIfSignalled();
     CollectCandidates(found, &candidates);
   }
   return KeepInstallations(candidates, updated);

@@ -31,7 +31,8 @@ std::vector<std::string> KeepInstallations(const std::vector<std::string>& candi
 
 // The whole search on the calling thread: every root walked to the end in
 // turn (FindFiles), the candidates collected and kept as above. Program
-// paths without a closing "\".
+// paths without a closing "\". A stop signal ends the walk at its next
+// folder and raises StopError (messages/stop.h).
 std::vector<std::string> FindInstallations(std::vector<std::string>* updated = nullptr);
 
 }  // namespace tef
