@@ -30,8 +30,10 @@ class TApplication : public QApplication {
 // shutdown steps still run. on_start, when set, is called with the dialog
 // just before the loop starts (the walkthrough drives the windows from
 // there). log, when set, records the run (update/run_log.h): its steps, the
-// messages and error reports shown, and how it ended. Returns the exit code,
-// always 0.
+// messages and error reports shown, and how it ended. SIGINT, SIGTERM and
+// SIGHUP (platform/stop_signals.h) close every window, the step under way
+// stopped at its next safe point, and the run ends as when they are closed,
+// the log's stop line naming the signal. Returns the exit code, always 0.
 int RunUpdateProgram(const std::string& package_path,
                      const std::function<void(TLcDg&)>& on_start = {}, RunLog* log = nullptr);
 

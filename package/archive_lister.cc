@@ -11,12 +11,12 @@
 namespace tef {
 
 void ListArchive(WFile& archive, std::ostream& out) {
-  out << "archive: " << archive.GTotalLen() << " bytes, " << archive.GCountFile()
-      << " logical files\n";
+  out << "archive: " << archive.GTotalLen() << " bytes\n";
   WRec rec;
-  for (std::uint32_t n = 0; n < archive.GCountFile(); ++n) {
-    out << "logical file " << n << " (" << archive.GLogLen(n) << " bytes)\n";
-    if (n < kFirstFileSet || n > kLastFileSet) continue;
+  // Only the file sets carry product files; the archive's other logical
+  // files are none of a reader's concern.
+  for (std::uint32_t n = kFirstFileSet; n <= kLastFileSet && n < archive.GCountFile(); ++n) {
+    out << "set " << n << " (" << archive.GLogLen(n) << " bytes)\n";
     ArchiveEntryReader entries(archive, rec, static_cast<int>(n));
     while (entries.NextEntry()) {
       std::uint64_t size = 0;

@@ -1,5 +1,6 @@
-// Lists an update archive: its length, each logical file's length and, in
-// the file sets, the folder, name and size of every product file. The
+// Lists an update archive: its length and, for each file set (logical
+// files 1 to 5), a line "set N (length bytes)" and the folder, name and
+// size of every product file. The
 // entries are read by the update's own entry reader (package/update_archive.h),
 // so a listing refuses exactly what the update refuses.
 #ifndef TEF_PACKAGE_ARCHIVE_LISTER_H_

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "base/checksum.h"
+#include "messages/stop.h"
 #include "platform/byte_order.h"
 
 namespace tef {
@@ -20,6 +21,8 @@ std::uint64_t ReadFileBytes(HostFile& file, std::uint64_t n,
   auto buffer = std::make_unique<char[]>(kFileBlock);
   std::uint64_t done = 0;
   while (done < n) {
+    // Reading writes nothing: any block boundary is a safe point.
+    StopIfSignalled();
     const std::uint64_t left = n - done;
     const std::size_t want = left < kFileBlock ? static_cast<std::size_t>(left) : kFileBlock;
     const std::size_t got = file.Read(buffer.get(), want);

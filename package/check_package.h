@@ -60,7 +60,8 @@ inline constexpr std::size_t kFileBlock = std::size_t{1} << 20;
 
 // Hands the next n bytes of the file, from its current position, to take
 // in blocks of kFileBlock bytes (the last one shorter). Returns how many
-// there were: fewer than n only when the file ends first.
+// there were: fewer than n only when the file ends first. A stop signal
+// raises StopError (messages/stop.h) between blocks.
 std::uint64_t ReadFileBytes(HostFile& file, std::uint64_t n,
                             const std::function<void(const char*, std::size_t)>& take);
 

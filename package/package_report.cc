@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <sstream>
 #include <utility>
 
 #include "codec/lzma_alone.h"
@@ -111,12 +112,15 @@ PackageReport ReportPackageCheck(const std::string& host_path, const std::string
   PackageCheck check;
   PackageReport report;
   report.checks = !CheckPackage(in, &check);
-  out << shown << ": " << VerdictText(check.verdict) << "\n  size " << check.size
-      << ", payload offset " << check.trailer.payload_offset << ", unpacked size "
-      << check.trailer.unpacked_size << "\n  checksum stored " << check.trailer.sum << '/'
-      << check.trailer.count << ", computed " << check.sum << '/' << check.count << '\n';
+  // The first line is the verdict on all that follows, so it is printed
+  // last.
+  std::ostringstream details;
+  details << "  size " << check.size << ", payload offset " << check.trailer.payload_offset
+          << ", unpacked size " << check.trailer.unpacked_size << "\n  checksum stored "
+          << check.trailer.sum << '/' << check.trailer.count << ", computed " << check.sum << '/'
+          << check.count << '\n';
   const PackageSignature signature = ReadPackageSignature(in, check);
-  report.signature = ReportSignature(in, signature, trust != nullptr ? trust->keys : keys, out);
+  report.signature = ReportSignature(in, signature, trust != nullptr ? trust->keys : keys, details);
   if (trust != nullptr) {
     const ReportKey* trusted = nullptr;
     report.trust = JudgeSignature(*trust, signature, &trusted);
@@ -124,8 +128,21 @@ PackageReport ReportPackageCheck(const std::string& host_path, const std::string
     if (report.trust == TrustVerdict::kTrusted && report.signature != SignatureVerdict::kVerified) {
       report.trust = TrustVerdict::kNotVerified;
     }
-    ReportTrust(*trust, report.trust, signature, out);
+    ReportTrust(*trust, report.trust, signature, details);
   }
+  out << shown << ": ";
+  if (!report.checks) {
+    out << VerdictText(check.verdict);
+  } else if (report.refused_here()) {
+    out << "checksum good, refused by the trusted keys here";
+  } else if (report.signature == SignatureVerdict::kDamaged) {
+    out << "checksum good, signature block damaged";
+  } else if (trust == nullptr && !keys.empty() && report.signature != SignatureVerdict::kVerified) {
+    out << "checksum good, signature NOT verified with the key given";
+  } else {
+    out << VerdictText(check.verdict);
+  }
+  out << '\n' << details.str();
   return report;
 }
 

@@ -37,8 +37,10 @@ struct PackageReport {
   }
 };
 
-// Checks the package at host_path (CheckPackage) and prints the verdict,
-// the sizes and both checksums, under the name shown; then its signature
+// Checks the package at host_path (CheckPackage) and prints the verdict
+// ("good" only when nothing below refuses it: the checksum, a damaged
+// signature block, a signature that keys given do not verify, the trusted
+// keys' refusal), the sizes and both checksums, under the name shown; then its signature
 // (ReadPackageSignature): not signed, damaged, or the key that signed it
 // and whether the signature verifies with it, when that key is among keys.
 // With trust (and then keys unused: trust's are the keys), a last line says

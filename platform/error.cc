@@ -34,6 +34,42 @@ std::string LocaleTextToUtf8(const char* text) {
   return out;
 }
 
+// The program's own words (Windows-1251) for the reasons a person meets
+// most, so that a Russian line does not end in English whatever the
+// locale; the rest are the C library's.
+const char* OwnText(int code) {
+  switch (code) {
+    case ENOENT:
+      return "Нет такого файла или папки"_w;
+    case EACCES:
+      return "Нет прав доступа"_w;
+    case EPERM:
+      return "Операция не разрешена"_w;
+    case ENOSPC:
+      return "На диске не осталось места"_w;
+    case EROFS:
+      return "Файловая система доступна только для чтения"_w;
+    case ENOTDIR:
+      return "Часть пути не является папкой"_w;
+    case EISDIR:
+      return "Это папка, а не файл"_w;
+    case ELOOP:
+      return "На пути символическая ссылка, по которой нельзя идти, или слишком много ссылок"_w;
+    case EXDEV:
+      return "Файлы на разных файловых системах"_w;
+    case EBUSY:
+      return "Устройство или файл заняты"_w;
+    case ETXTBSY:
+      return "Файл занят: это выполняющаяся программа"_w;
+    case EDQUOT:
+      return "Превышена дисковая квота"_w;
+    case EIO:
+      return "Ошибка ввода-вывода"_w;
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 int LastError() { return errno; }
@@ -42,6 +78,7 @@ void SetLastError(int code) { errno = code; }
 
 std::string SystemErrorText(int code) {
   const int saved = errno;
+  if (const char* own = OwnText(code)) return own;
   char buffer[256];
   // The GNU strerror_r: translated for LC_MESSAGES, thread-safe.
   const char* text = strerror_r(code, buffer, sizeof(buffer));

@@ -12,8 +12,10 @@ namespace tef::platform {
 int LastError();
 void SetLastError(int code);
 
-// The system's text for an error code in the program's locale, converted to
-// Windows-1251, without a closing line break.
+// The text for an error code, Windows-1251, without a closing line break:
+// the program's own Russian words for the common reasons (ENOENT, EACCES,
+// EPERM, ENOSPC, EROFS, ENOTDIR, EISDIR, ELOOP, EXDEV, EBUSY, ETXTBSY,
+// EDQUOT, EIO), else the system's text in the program's locale.
 std::string SystemErrorText(int code);
 
 }  // namespace tef::platform

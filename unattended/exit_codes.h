@@ -19,6 +19,10 @@ enum ExitCode : int {
   kExitRefusedSignature = 9,  // the trusted keys here do not admit the package, or cannot be used
   kExitAlreadyUpdated = 10,   // the folder's installation is of edition 2.9.2 already
   kExitNotWritable = 11,      // whoever runs the update may not write the installation
+  // SIGINT, SIGTERM or SIGHUP stopped the run before it wrote in the
+  // installation; running again performs the update. A stop after that
+  // ends with kExitStopped.
+  kExitInterrupted = 12,
 };
 
 // For --verify: the package checks, or it does not.

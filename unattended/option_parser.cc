@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/nearest_word.h"
+
 namespace tef {
 namespace {
 
@@ -59,8 +61,17 @@ std::string ParseOptions(int argc, char** argv, const std::vector<Option>& optio
     parsed->value[name] = std::move(value);
   }
   if (extras.empty()) return "";
+  std::vector<std::string_view> names;
+  for (const Option& option : options) names.emplace_back(option.name);
   std::string reason = extras.size() > 1 ? "лишние аргументы:" : "лишний аргумент:";
-  for (const std::string& extra : extras) reason += " " + extra;
+  for (const std::string& extra : extras) {
+    reason += " " + extra;
+    if (extra.rfind("-", 0) != 0) continue;
+    const std::string typed = extra.substr(0, extra.find('='));
+    if (const std::optional<std::string> meant = NearestWord(typed, names)) {
+      reason += " (нет такого ключа; может быть, " + *meant + "?)";
+    }
+  }
   return reason;
 }
 

@@ -29,7 +29,8 @@ struct ParsedOptions {
 
 // Reads argv[1..argc) against options into *parsed. Returns the empty string,
 // or why the line is refused: arguments no option takes ("лишний аргумент:
-// X", all of them in order), an option without its value, an option with a
+// X", all of them in order, an option mistyped followed by the one it
+// likely meant), an option without its value, an option with a
 // value given twice, a flag given a value.
 std::string ParseOptions(int argc, char** argv, const std::vector<Option>& options,
                          ParsedOptions* parsed);

@@ -75,11 +75,11 @@ class CopyingBuffer final : public std::streambuf {
 };
 
 // The product files of a listing as ListArchive writes it: a line
-// "logical file N (...)" opens each logical file, and a line
+// "set N (...)" opens each file set, and a line
 // "  folder\name  size" follows for each of its files. The size is the
 // last word, so blanks inside a name are kept.
 std::vector<ListedFile> ListedFiles(const std::string& listing) {
-  constexpr std::string_view kLogicalFile = "logical file ";
+  constexpr std::string_view kLogicalFile = "set ";
   constexpr std::string_view kIndent = "  ";
   std::vector<ListedFile> files;
   int set = 0;

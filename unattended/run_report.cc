@@ -42,6 +42,8 @@ const char* ResultKeyword(const RunReport& report, int code) {
       return "already-updated";
     case kExitNotWritable:
       return "not-writable";
+    case kExitInterrupted:
+      return "interrupted";
     default:
       return "stopped";
   }

@@ -1,6 +1,7 @@
 #include "unattended/unattended_run.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
 #include <vector>
 
@@ -8,8 +9,13 @@
 #include "codec/lzma_alone.h"
 #include "messages/error_text.h"
 #include "messages/out.h"
+#include "messages/stop.h"
 #include "platform/cp1251.h"
+#include "platform/drives.h"
+#include "platform/error.h"
+#include "platform/file.h"
 #include "platform/path.h"
+#include "platform/stop_signals.h"
 #include "platform/terminal.h"
 #include "recfile/buf_pool.h"
 #include "unattended/console.h"
@@ -139,6 +145,28 @@ int ChooseFound(Run& run, Candidate* chosen) {
   return kExitNotFound;
 }
 
+// Why the folder typed cannot hold an installation when the cause is that
+// it is not there: it lies on no drive of the table, its drive letter has
+// no drive, or nothing is at its name. The line that says so (UTF-8),
+// naming the folder as typed; empty otherwise.
+std::string AbsentFolderText(const std::string& typed) {
+  const std::string shown = Cp1251ToUtf8(typed);
+  std::string folder;
+  if (!platform::TypedPathToProgram(typed, &folder)) {
+    return platform::LastError() == ENOENT
+               ? "Папка " + shown + " не лежит ни на одном диске из таблицы дисков."
+               : std::string();
+  }
+  if (folder.size() >= 2 && folder[1] == ':' && platform::Drives()->Find(folder[0]) == nullptr) {
+    return std::string("Диска ") + static_cast<char>(SimvToUpper(folder[0])) +
+           ": нет в таблице дисков: папка " + shown + " недоступна.";
+  }
+  if (platform::NameTaken(folder)) return "";
+  const int reason = platform::LastError();
+  return reason == ENOENT || reason == ENOTDIR ? "Папка " + shown + " не существует."
+                                               : std::string();
+}
+
 // The installation to update: the folder --folder names or the search
 // chose (which must still be the folder found), checked
 // (Updater::CheckFolder). kExitUpdated when the update may go on; the
@@ -153,6 +181,12 @@ int ChooseFolder(Run& run, Updater& updater) {
   }
   const std::string& folder = chosen.folder;
   run.report.folder = ProgramFolder(folder);
+  if (!run.line.search) {
+    if (const std::string absent = AbsentFolderText(folder); !absent.empty()) {
+      Say(run, absent + " Обновление не выполнено.", true);
+      return kExitNotInstallation;
+    }
+  }
   const bool accepted = updater.CheckFolder(folder, expected);
   if (accepted || updater.already_updated()) {
     run.report.folder = ProgramFolder(updater.folders().install);
@@ -235,6 +269,24 @@ int Check(Run& run, Updater& updater) {
   return kExitUpdated;
 }
 
+// A run stopped by a signal at a safe point: said on the console (the log
+// writes its own stop line at its end), and the exit code by whether the
+// installation was written.
+int StopCode(Run& run, const Updater& updater, const StopError& stop) {
+  const std::string name = platform::StopSignalName(stop.signal_number());
+  if (run.log != nullptr) run.log->Error(stop);
+  if (updater.installation_written()) {
+    run.console.Say("Обновление остановлено сигналом " + name +
+                        " во время записи в папку установки; повторный запуск завершит его.",
+                    true);
+    return kExitStopped;
+  }
+  run.console.Say("Обновление остановлено сигналом " + name +
+                      " до записи в папку установки; повторный запуск выполнит его.",
+                  true);
+  return kExitInterrupted;
+}
+
 // Runs step (Update or Check) with an updater of its own; an error object
 // it raises is shown and gives the exit code.
 int RunSteps(Run& run, const std::string& package_path, int (*step)(Run&, Updater&)) {
@@ -249,6 +301,8 @@ int RunSteps(Run& run, const std::string& package_path, int (*step)(Run&, Update
                                                                : kExitNotWritable;
     run.report.unsafe_folder = refused.why() == InstallationRefused::Why::kUnsafe;
     ShowError(refused, run);
+  } catch (const StopError& stop) {
+    code = StopCode(run, updater, stop);
   } catch (const ZError& error) {
     // Code 3 is the folder check's answer, which the step returns; message
     // 600 raised comes from the update itself: the record changed since.
@@ -264,6 +318,14 @@ int RunSteps(Run& run, const std::string& package_path, int (*step)(Run&, Update
     // The installation is as the run left it; only the scratch folder
     // stays, and the next run removes it.
     ShowError(error, run);
+  }
+  if (code == kExitDamagedPackage) {
+    // Message 605 names the archive inside; what the person can act on is
+    // the file they ran.
+    Say(run,
+        "Пакет " + PackageName(package_path) +
+            " повреждён: скопируйте его заново и повторите запуск.",
+        true);
   }
   run.report.edition_after =
       updater.updated() ? std::optional<std::string>(kEdition292) : run.report.edition_before;

@@ -16,6 +16,7 @@
 #include "update/installation_refusal.h"
 #include "messages/errors.h"
 #include "messages/out.h"
+#include "messages/stop.h"
 #include "package/update_archive.h"
 #include "platform/cp1251.h"
 #include "platform/error.h"
@@ -224,6 +225,7 @@ SFile ReadRecord(platform::HeldTree& tree) {
 // tail, and syncs the folder: one durable step of the record's states.
 void PublishRecordFile(const RecordTail& tail, platform::HeldTree& tree, const std::string& folder,
                        const std::string& name) {
+  StopIfSignalled();
   const std::string target = tree.program_root() + folder + "\\" + name;
   const int fd = FolderToWrite(tree, folder);
   std::string host_name;
@@ -247,7 +249,10 @@ void ExtractFileSet(WFile& archive, WRec& rec, int n, platform::HeldTree& tree,
                     const std::string& base, platform::PublishQueue& queue, UpdateView& view,
                     bool record_apart) {
   ArchiveEntryReader entries(archive, rec, n);
+  // Safe points: before each file and each piece of one. A stop abandons
+  // the staged files the queue holds; published ones stay, whole.
   while (entries.NextEntry()) {
+    StopIfSignalled();
     const std::string folder = Join(base.empty() ? base : base + "\\", entries.folder());
     if (record_apart && IsConfigurationFile(folder + "\\" + entries.name())) continue;
     const std::string target = tree.program_root() + folder + "\\" + entries.name();
@@ -258,6 +263,7 @@ void ExtractFileSet(WFile& archive, WRec& rec, int n, platform::HeldTree& tree,
     if (file == nullptr) OutSystemError(queue.failed());
     std::uint64_t size = 0;
     while (entries.NextPiece()) {
+      StopIfSignalled();
       if (!file->Write(rec.Buf, rec.Len)) OutSystemError(target);
       size += rec.Len;
     }

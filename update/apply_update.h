@@ -42,7 +42,10 @@
 //    descriptor the record was read from. A run stopped anywhere, by an
 //    error, a kill or a power cut, leaves every product file old or new and
 //    whole and the record as found or marked, and running the update again
-//    completes the job.
+//    completes the job. A stop signal (messages/stop.h) raises StopError
+//    before a file, before a piece of one, or before a record file is
+//    staged: what is staged is abandoned, and the stop is one more such
+//    error.
 // Errors of the record file and the plain files are raised and not caught.
 #ifndef TEF_UPDATE_APPLY_UPDATE_H_
 #define TEF_UPDATE_APPLY_UPDATE_H_

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "base/case_text.h"
+#include "messages/stop.h"
+#include "platform/stop_signals.h"
 #include "update/check_folder.h"
 #include "update/search_disks.h"
 
@@ -61,7 +63,10 @@ std::vector<Candidate> FindInstallations(std::vector<Candidate>* updated) {
   for (const std::string& root : SearchRoots()) {
     std::vector<std::string> found;
     std::vector<FoundWay> ways;
-    FindFiles(root, kProgramFileName, [] { return false; }, &found, &ways);
+    // A walk over a large drive takes a while: a stop signal ends it at
+    // the next folder.
+    FindFiles(root, kProgramFileName, [] { return platform::StopSignal() != 0; }, &found, &ways);
+    StopIfSignalled();
     CollectCandidates(found, ways, &candidates);
   }
   return KeepInstallations(candidates, updated);

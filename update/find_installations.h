@@ -44,7 +44,9 @@ std::vector<Candidate> KeepInstallations(const std::vector<Candidate>& candidate
                                          std::vector<Candidate>* updated = nullptr);
 
 // The whole search on the calling thread: every root walked to the end in
-// turn (FindFiles), the candidates collected and kept as above.
+// turn (FindFiles), the candidates collected and kept as above. A stop
+// signal ends the walk at its next folder and raises StopError
+// (messages/stop.h).
 std::vector<Candidate> FindInstallations(std::vector<Candidate>* updated = nullptr);
 
 }  // namespace tef

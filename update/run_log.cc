@@ -6,7 +6,9 @@
 #include "messages/creat_msg.h"
 #include "messages/error_text.h"
 #include "messages/out.h"
+#include "messages/stop.h"
 #include "platform/cp1251.h"
+#include "platform/stop_signals.h"
 #include "update/config_record.h"
 
 namespace tef {
@@ -56,9 +58,8 @@ platform::OsFile OpenLog(const std::string& host_path) {
         "папка "_w + folder + " принадлежит другому пользователю или открыта для записи другим"_w,
         kNoLookupMessage);
   }
-  std::string shown;
-  Utf8ToCp1251(host_path, &shown);
-  OutSystemError(shown);
+  // The reason alone: whoever reports it names the file once.
+  OutSystemError("");
 }
 
 }  // namespace
@@ -92,12 +93,21 @@ void RunLog::Line(const std::string& text) {
 void RunLog::Note(const std::string& text) { Line(text); }
 
 void RunLog::Error(const std::exception& error) {
+  if (const auto* stop = dynamic_cast<const StopError*>(&error)) {
+    stop_signal_ = platform::StopSignalName(stop->signal_number());
+    return;
+  }
   Line("ошибка: " + Utf8(ErrorLineText(error)));
 }
 
 void RunLog::End(bool done, const std::string& result) {
   StopHearing();
-  if (!done) {
+  if (!done && stop_signal_ != nullptr) {
+    Line(std::string("остановлено сигналом ") + stop_signal_ + " на шаге: " + step_ +
+         (marked_ ? "; повторный запуск завершит обновление"
+                  : "; папка установки не изменена: повторный запуск выполнит обновление "
+                    "заново"));
+  } else if (!done) {
     Line("остановлено на шаге: " + step_);
     Line(marked_ ? "запись конфигурации отмечена «идёт обновление»: повторный запуск "
                    "обновления завершит его"

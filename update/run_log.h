@@ -26,8 +26,8 @@ class RunLog final : public UpdateView, public MessagePresenter {
   // line: the package (a host path) and whether windows show the run. When
   // it cannot be opened, raises ZError: for a folder on the way that
   // another user owns or may write in, a text naming that folder; else a
-  // system error (number 99) naming the file. Either text tells why the log
-  // cannot be opened.
+  // system error (number 99) with the system's reason alone, the caller
+  // naming the file. Either text tells why the log cannot be opened.
   RunLog(const std::string& host_path, const std::string& package, bool windows);
   // Puts back the presenter it replaced, unless End has.
   ~RunLog() override;
@@ -40,7 +40,8 @@ class RunLog final : public UpdateView, public MessagePresenter {
 
   // A line of the front end's own (UTF-8).
   void Note(const std::string& text);
-  // The error that stopped the run, in its one-line text.
+  // The error that stopped the run, in its one-line text; for a stop
+  // signal (messages/stop.h), nothing until End, whose stop line names it.
   void Error(const std::exception& error);
   // The last lines, made durable: unless the run leaves the installation
   // updated (done: by this run or by one before it), the step it stopped at
@@ -78,6 +79,7 @@ class RunLog final : public UpdateView, public MessagePresenter {
   std::chrono::steady_clock::time_point unpack_started_;
   std::string step_;         // the step under way, for a stopped run
   bool marked_ = false;      // the record says "update under way"
+  const char* stop_signal_ = nullptr;  // the signal that stopped the run
   int files_planned_ = 0;
   int files_written_ = 0;
 };

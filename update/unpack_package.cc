@@ -9,6 +9,7 @@
 #include "codec/lzma_alone.h"
 #include "codec/write_behind.h"
 #include "messages/out.h"
+#include "messages/stop.h"
 #include "package/check_package.h"
 #include "package/host_file.h"
 #include "package/package_signature.h"
@@ -32,7 +33,11 @@ class BarProgress : public CodecProgress {
     view_.SetPbMaximum(maximum);
     view_.SetPbPosition(0);
   }
-  void SetPosition(std::uint64_t position) override { view_.SetPbPosition(position); }
+  // After each decoded block: a safe point.
+  void SetPosition(std::uint64_t position) override {
+    view_.SetPbPosition(position);
+    StopIfSignalled();
+  }
 
  private:
   UpdateView& view_;
@@ -51,14 +56,19 @@ void DecodeWhileCopying(HostFile& package, HostFile& pack, HostFile& archive, Up
   CopyingSource payload(package, pack_writes);
   BarProgress progress(view);
   std::exception_ptr decode_failure;
+  bool stopped = false;
   try {
     DecodeAlone(payload, archive_writes, &progress);
+  } catch (const StopError&) {
+    decode_failure = std::current_exception();
+    stopped = true;
   } catch (...) {
     // Held, not handled: raised below unless the copy or the archive's
     // writes failed first.
     decode_failure = std::current_exception();
   }
-  payload.CopyRest();
+  // A stopped run copies nothing more: its scratch folder goes.
+  if (!stopped) payload.CopyRest();
   pack_writes.Finish();
   archive_writes.Finish();
   if (decode_failure != nullptr) std::rethrow_exception(decode_failure);

@@ -37,7 +37,8 @@ inline constexpr int kMsgNoSpace = 610;
 enum class UnpackFailure {
   kNone,
   kDamaged,         // message 605
-  kNoSpace,         // message 610
+  kNoSpace,         // message 610, or no fixed drive where this user may
+                    // create the scratch folder
   kBusy,            // a running copy holds a scratch folder
   kScratchRefused,  // the scratch folder's name is taken by something not ours
   // This machine's trusted keys do not admit the package, or cannot be used
@@ -95,7 +96,8 @@ enum class Leftovers { kRemove, kKeep };
 // counted, since it is measured first. The drive with the most free space
 // wins; ties go to the earlier letter. Empty, with *failure set, after
 // showing message 610 when that drive has less than needed (or no fixed
-// drive has any), or the refusal when any fixed drive's scratch folder
+// drive has any), a line of its own when no fixed drive has a scratch
+// root (kNoSpace both), or the refusal when any fixed drive's scratch folder
 // belongs to a running copy (kBusy: nothing is then removed).
 std::optional<DiskChoice> ChooseRoom(std::uint64_t needed, Leftovers leftovers, UpdateView& view,
                                      UnpackFailure* failure);

@@ -80,7 +80,8 @@ bool Updater::interrupted_before() const {
 
 void Updater::Apply(UpdateView& view) {
   if (!unpacked_ || !checked_) throw std::logic_error("Updater::Apply before Unpack and CheckFolder");
-  TeeView shown(view, *recorder_);
+  TeeView heard(*recorder_, marked_);
+  TeeView shown(view, heard);
   shown.FolderAccepted(folders_.install, version_, folders_.selector);
   shown.ApplyStarted(version_);
   // The view's end comes before message 1600 and also when the update

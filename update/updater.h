@@ -13,7 +13,8 @@
 // and the codec are raised and not caught: the caller reports them
 // (ErrorReportText, messages/error_text.h), and a run stopped that way
 // leaves what the fault tests describe (update/apply_update.h): running the
-// update again completes it.
+// update again completes it. A stop signal is raised the same way, as
+// StopError (messages/stop.h), at the next safe point of Unpack or Apply.
 #ifndef TEF_UPDATE_UPDATER_H_
 #define TEF_UPDATE_UPDATER_H_
 
@@ -97,6 +98,9 @@ class Updater {
 
   // Whether Apply has completed the update.
   bool updated() const { return updated_; }
+  // Whether Apply has written in the installation (its record marked): a
+  // run stopped after that is one that running again completes.
+  bool installation_written() const { return marked_.written; }
 
   // Removes the scratch folder of this run and lets go of its lock
   // (RemoveScratch); nothing when unpacking created none.
@@ -118,6 +122,13 @@ class Updater {
   bool already_updated_ = false;
   bool already_updated_shown_ = true;
   bool updated_ = false;
+  // Hears Apply's steps for installation_written().
+  struct MarkWatch final : UpdateView {
+    void RecordPublished(RecordStep step, const std::string&) override {
+      written = written || step == RecordStep::kMarked;
+    }
+    bool written = false;
+  } marked_;
   std::string version_;
   InstallFolders folders_;
 };

@@ -38,8 +38,10 @@ constexpr Host kEmpty{"ws-empty", "c3"};
 constexpr Host kUntrusting{"ws-untrusting", "c4"};
 constexpr Host kHosts[] = {kToUpdate, kUpToDate, kEmpty, kUntrusting};
 
-// The package's message 600, for a folder without an installation.
-constexpr char kNoInstallation[] = "no-installation (exit code 3): В выбранной папке отсутствует";
+// What the package says of a host without the folder the role names, as
+// the role's JSON output escapes it.
+constexpr char kNoInstallation[] =
+    "no-installation (exit code 3): Папка C:\\\\inst не существует.";
 constexpr char kRefused[] = "refused-signature (exit code 9): ";
 
 enum class Outcome { kChanged, kOk, kFailed };

@@ -104,8 +104,72 @@ TEST(TefpackCommandsTest, ASystemErrorIsOneLineOfTheNameAndTheReason) {
             1);
   // The system's reason alone: the code the windows add to it is no part
   // of a tool's line.
-  EXPECT_EQ(said, "tefpack: " + package + ".archive~ (" +
+  // The package the command names, not its work file.
+  EXPECT_EQ(said, "tefpack: " + package + " (" +
                       Cp1251ToUtf8(platform::SystemErrorText(ENOENT)) + ")\n");
+}
+
+// What the tool says when something is off names the cause and the
+// object: the command meant, and a package a key does not verify is not
+// called good first.
+TEST(TefpackCommandsTest, RefusalsNameTheirCause) {
+  testing::TempDir dir;
+  std::string image;
+  const std::string tree = testing::WriteFixtureTree(dir, &image);
+  const std::string package = dir.host("signed.exe");
+  ASSERT_EQ(testing::RunTefpack("keygen --no-password -o '" + dir.host("k") + "'"), 0);
+  ASSERT_EQ(testing::RunTefpack("keygen --no-password -o '" + dir.host("other") + "'"), 0);
+  ASSERT_EQ(testing::RunTefpack("build '" + tree + "' --image '" + image + "' -o '" + package +
+                                "' --sign '" + dir.host("k.key") + "'"),
+            0);
+  const struct {
+    std::string arguments;
+    int code;
+    std::string first_line;
+  } cases[] = {
+      {"biuld '" + tree + "'", 2, "tefpack: unknown command biuld; did you mean build?"},
+      {"lits '" + package + "'", 2, "tefpack: unknown command lits; did you mean list?"},
+      {"frobnicate", 2, "tefpack: unknown command frobnicate"},
+      {"verify '" + package + "' --key '" + dir.host("other.pub") + "'", 1,
+       package + ": checksum good, signature NOT verified with the key given"},
+      {"verify '" + package + "' --key '" + dir.host("k.pub") + "'", 0, package + ": good"},
+  };
+  for (const auto& c : cases) {
+    std::string said;
+    EXPECT_EQ(testing::RunTefpack(c.arguments, &said), c.code) << c.arguments << "\n" << said;
+    EXPECT_EQ(said.substr(0, said.find('\n')), c.first_line) << said;
+  }
+}
+
+// SIGINT, SIGTERM or SIGHUP during a build: the work file goes, the
+// package is not written, the command fails.
+TEST(TefpackCommandsTest, ASignalStopsABuildLeavingNothing) {
+  for (const char* signal_name : {"INT", "TERM", "HUP"}) {
+    SCOPED_TRACE(signal_name);
+    testing::TempDir dir;
+    std::string image;
+    const std::string tree = testing::WriteFixtureTree(dir, &image);
+    // Random bytes encode slowly: the build is still at work when the
+    // signal comes.
+    ASSERT_EQ(testing::RunShell("head -c 24000000 /dev/urandom > '" + tree + "/set3/Doc/big.bin'"),
+              0);
+    const std::string package = dir.host("out/package.exe");
+    fs::create_directory(dir.host("out"));
+    std::string said;
+    // A shell starts its background jobs ignoring SIGINT; env gives the
+    // tool the default back, as a foreground command has it.
+    const int code = testing::RunShell(
+        "(env --default-signal '" TEFPACK_PATH "' build '" + tree + "' --image '" + image +
+            "' -o '" + package + "' & pid=$!; " + "while [ ! -e '" + package +
+            ".archive~' ]; do sleep 0.05; done; sleep 0.3; kill -" + signal_name +
+            " $pid; wait $pid)",
+        &said);
+    EXPECT_EQ(code, 1) << said;
+    EXPECT_NE(said.find("tefpack: Работа остановлена сигналом SIG" + std::string(signal_name)),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(fs::is_empty(dir.host("out"))) << "work file, package or staging file left";
+  }
 }
 
 TEST(TefpackCommandsTest, ListsEveryFileOfEverySet) {
@@ -119,7 +183,11 @@ TEST(TefpackCommandsTest, ListsEveryFileOfEverySet) {
             0);
   std::string listing;
   ASSERT_EQ(testing::RunTefpack("list '" + package + "'", &listing), 0) << listing;
-  EXPECT_NE(listing.find("logical file 1 ("), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("archive: "), 0u) << listing;
+  EXPECT_NE(listing.find("\nset 1 ("), std::string::npos) << listing;
+  // The sets alone: no logical file 0, none past 5.
+  EXPECT_EQ(listing.find("set 0"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("set 6"), std::string::npos) << listing;
   EXPECT_NE(listing.find("\n  EXE\\a.exe  3\n"), std::string::npos) << listing;
   EXPECT_NE(listing.find("\n  LBN\\b.lbn  30000\n"), std::string::npos) << listing;
 }

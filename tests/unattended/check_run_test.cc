@@ -53,8 +53,10 @@ TEST_F(CheckRunTest, AnswersWithTheUpdatesCodeAndWritesNothing) {
          dir_.WriteFile("c/~tefpack.tmp/pack", "left over");
        },
        Check("C:\\inst"), 0, "Проверка пройдена"},
-      {"no installation in the folder", [] {}, Check("C:\\nowhere"), 3,
+      {"no installation in the folder", [] {}, Check("C:\\tmp"), 3,
        "В выбранной папке отсутствует программный комплекс"},
+      {"a folder that does not exist", [] {}, Check("C:\\nowhere"), 3,
+       "Папка C:\\nowhere не существует."},
       {"checksum mismatch", [this] { DamagePayload(false); }, Check("C:\\inst"), 4,
        Composed(605).substr(0, 40)},
       {"no fixed disk to unpack on",

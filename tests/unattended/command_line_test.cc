@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "unattended/exit_codes.h"
+#include "unattended/run_report.h"
 
 namespace tef {
 namespace {
@@ -83,7 +86,13 @@ TEST(CommandLineTest, NamesTheArgumentAtFaultInRussian) {
   } cases[] = {
       {{"--foo"}, "лишний аргумент: --foo"},
       {{"/S"}, "лишний аргумент: /S"},
-      {{"--fold", "C:\\TEF5"}, "лишние аргументы: --fold C:\\TEF5"},
+      {{"--fold", "C:\\TEF5"},
+       "лишние аргументы: --fold (нет такого ключа; может быть, --folder?) C:\\TEF5"},
+      {{"--unattended", "--accept-license", "--search"},
+       "лишний аргумент: --accept-license (нет такого ключа; может быть, --accept-licence?)"},
+      {{"--unatended", "--accept-licence", "--search"},
+       "лишний аргумент: --unatended (нет такого ключа; может быть, --unattended?)"},
+      {{"--chekc=x"}, "лишний аргумент: --chekc=x (нет такого ключа; может быть, --check?)"},
       {{"--unattended", "--folder", "a", "b"}, "лишний аргумент: b"},
       {{"--unattended", "--search", "--folder"}, "ключу --folder нужно значение"},
       {{"--log="}, "ключу --log нужно значение"},
@@ -96,6 +105,34 @@ TEST(CommandLineTest, NamesTheArgumentAtFaultInRussian) {
     EXPECT_EQ(parsed.result, kExitBadCommandLine) << testing::PrintToString(c.arguments);
     EXPECT_EQ(parsed.err, "tef5_291.exe: неверная командная строка: " + c.reason +
                               "\nПодробнее: tef5_291.exe --help\n");
+  }
+}
+
+// --help, README's exit-code table and the JSON keywords tell of the same
+// exit codes: each code --help lists is in README's table, and its keyword
+// (the result of a run without windows that ends with it) is in README's
+// keyword table, on a row that names the code.
+TEST(CommandLineTest, HelpReadmeAndJsonKeywordsAgreeOnTheExitCodes) {
+  const std::string help = Parse({"--help"}).out;
+  std::ifstream file(TEF_README_PATH);
+  std::stringstream readme;
+  readme << file.rdbuf();
+  const std::string text = readme.str();
+  ASSERT_FALSE(text.empty());
+  for (int code = 0; code < 64; ++code) {
+    SCOPED_TRACE(code);
+    const std::string number = std::to_string(code);
+    const bool in_help = help.find("\n  " + number + (code < 10 ? "  " : " ")) != std::string::npos;
+    const bool in_readme = text.find("\n| " + number + " | ") != std::string::npos;
+    EXPECT_EQ(in_help, in_readme);
+    if (!in_help) continue;
+    const std::string json = RunReportJson(RunReport(CommandLine::Action::kUnattended), code);
+    const std::size_t at = json.find("\"result\":\"") + 10;
+    const std::string keyword = json.substr(at, json.find('"', at) - at);
+    const std::size_t row = text.find("\n| `" + keyword + "` | ");
+    ASSERT_NE(row, std::string::npos) << keyword;
+    const std::string line = text.substr(row + 1, text.find('\n', row + 1) - row - 1);
+    EXPECT_NE(line.find(" " + number), std::string::npos) << line;
   }
 }
 

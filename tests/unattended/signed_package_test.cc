@@ -174,7 +174,9 @@ TEST_F(SignedPackageRunTest, AnyChangeAfterSigningIsRefusedWithCodeNine) {
     ExpectRefused(Update(), c.reason);
     const ProcessResult verified = Run({"--verify"});
     EXPECT_EQ(verified.exit_code, 1) << verified.out;
-    EXPECT_TRUE(Contains(verified.out, ": good\n")) << verified.out;  // the checksum
+    // The first line's verdict: the sum checks, the keys refuse.
+    EXPECT_TRUE(Contains(verified.out, ": checksum good, refused by the trusted keys here\n"))
+        << verified.out;
     EXPECT_TRUE(Contains(verified.out, "refused here")) << verified.out;
   }
 }

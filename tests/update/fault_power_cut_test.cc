@@ -115,7 +115,7 @@ TEST_F(PowerCutTest, AFailedSyncOrCloseStopsTheUpdateAndPublishesNothingUnsynced
     const Outcome stopped = RunChild(package, fault);
     EXPECT_FALSE(stopped.completed);
     ASSERT_EQ(stopped.shown.size(), 1u) << stopped.Shown();
-    EXPECT_NE(stopped.shown[0].find("Input/output error"), std::string::npos) << stopped.Shown();
+    EXPECT_NE(stopped.shown[0].find("Ошибка ввода-вывода"), std::string::npos) << stopped.Shown();
     EXPECT_NE(stopped.shown[0].find(c.named), std::string::npos) << stopped.Shown();
     ExpectNothingLost();
     const Outcome again = RunChild(package);

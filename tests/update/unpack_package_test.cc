@@ -327,6 +327,24 @@ TEST_F(UnpackPackageTest, ChoosesTheFixedDriveWithTheMostSpace) {
   }
 }
 
+// Fixed drives with room, none of them a place this user may create the
+// scratch folder in (an ordinary user where the roots, the home folder and
+// the temporary folder lie elsewhere): the cause is said, not a lack of
+// space.
+TEST_F(UnpackPackageTest, NoDriveThisUserMayWriteOnIsNotALackOfSpace) {
+  volumes_.Add('C', FakeVolume{platform::kDriveFixed, 1ull << 36, "\\Device\\C", ""});
+  volumes_.Add('D', FakeVolume{platform::kDriveFixed, 1ull << 36, "\\Device\\D", ""});
+  EXPECT_EQ(Unpack(package_), 1);
+  EXPECT_EQ(ShownTexts(),
+            std::vector<std::string>{
+                " Нет диска, на котором можно распаковать обновление: ни на одном фиксированном "
+                "диске нельзя создать временную папку ~tefpack.tmp (ни в корне диска, ни в "
+                "домашней папке, ни во временной папке: $TMPDIR или /tmp). #Запустите обновление "
+                "от имени пользователя, который может писать в одну из этих папок."});
+  EXPECT_EQ(state_.failure, UnpackFailure::kNoSpace);
+  EXPECT_FALSE(AnyScratch());
+}
+
 TEST_F(UnpackPackageTest, FreeSpaceIsMeasuredBeforeTheLeftoverGoes) {
   // The leftover's space would make the drive big enough; the space
   // measured while it is still there does not.

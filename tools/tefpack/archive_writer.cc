@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "messages/stop.h"
 #include "package/update_archive.h"
 #include "recfile/rec_prefix.h"
 #include "tools/tefpack/progress_line.h"
@@ -47,6 +48,7 @@ std::uint32_t WriteArchive(const ArchiveTree& tree, HostFile& out) {
   std::size_t files = 0;
   for (const auto& set : tree.sets) {
     for (const TreeFile& file : set) {
+      StopIfSignalled();
       archive.Entry(file.folder, file.name);
       WritePieces(file, archive);
       bytes += file.size;

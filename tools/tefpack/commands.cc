@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codec/lzma_alone.h"
+#include "messages/stop.h"
 #include "package/check_package.h"
 #include "package/host_file.h"
 #include "package/image_sections.h"
@@ -31,7 +32,10 @@ class PercentProgress : public CodecProgress {
  public:
   explicit PercentProgress(const char* what) : what_(what) {}
   void SetMaximum(std::uint64_t maximum) override { maximum_ = maximum; }
+  // After each block: a stop signal stops the command here, and its work
+  // file goes as on any failure.
   void SetPosition(std::uint64_t position) override {
+    StopIfSignalled();
     const int percent = maximum_ == 0 ? 100 : static_cast<int>(position * 100 / maximum_);
     if (percent == shown_) return;
     shown_ = percent;
@@ -50,8 +54,10 @@ int Run(const std::function<int()>& body) { return RunCommand("tefpack", body); 
 
 void CopyAll(HostFile& in, HostFile& out) {
   auto buffer = std::make_unique<char[]>(kCopyBlock);
-  for (std::size_t got; (got = in.Read(buffer.get(), kCopyBlock)) != 0;)
+  for (std::size_t got; (got = in.Read(buffer.get(), kCopyBlock)) != 0;) {
+    StopIfSignalled();
     out.Write(buffer.get(), got);
+  }
 }
 
 // Removes a file when the command is done with it: a work file whatever
@@ -106,15 +112,17 @@ int BuildCommand(const std::string& tree, const std::string& image, const std::s
     if (!sign.empty()) key.emplace(ReadSecretKeyFile(sign, [&] { return KeyPassword(sign); }));
     HostFile image_in(image, HostFile::Mode::kRead);
     WarnOfDebugSections(image, image_in);
+    // The package is staged first, so that a folder it cannot go to is
+    // named as the package's, not as the work file's.
+    HostFile out(package, HostFile::Mode::kReplace);
+    // A package is a program: whoever receives it runs it as it is.
+    out.SetPermissions(0755);
     // The archive is written next to the package, encoded from there and
     // removed.
     const std::string archive_file = package + ".archive~";
     RemoveWhenDone archive_guard(archive_file);
     const std::uint32_t archive_size = WriteArchiveFile(tree, archive_file);
 
-    HostFile out(package, HostFile::Mode::kReplace);
-    // A package is a program: whoever receives it runs it as it is.
-    out.SetPermissions(0755);
     image_in.Seek(0, 0);
     CopyAll(image_in, out);
     const std::int64_t image_size = out.Seek(0, 1);

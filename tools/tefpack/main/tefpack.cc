@@ -8,8 +8,15 @@
 //
 // Exit codes: 0 done, 1 failure or mismatch, 2 bad usage.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <iostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "base/nearest_word.h"
+
+#include "platform/stop_signals.h"
 #include "tools/tefpack/commands.h"
 
 int main(int argc, char** argv) {
@@ -58,6 +65,20 @@ int main(int argc, char** argv) {
       ->required();
   keygen->add_flag("--no-password", no_password, "Store the secret key unencrypted");
 
+  // A first word that is no command: CLI11 would only say that one is
+  // required.
+  if (argc > 1 && argv[1][0] != '-') {
+    std::vector<std::string_view> commands;
+    for (const CLI::App* command : app.get_subcommands({})) commands.emplace_back(command->get_name());
+    if (std::find(commands.begin(), commands.end(), argv[1]) == commands.end()) {
+      std::cerr << "tefpack: unknown command " << argv[1];
+      if (const auto meant = tef::NearestWord(argv[1], commands)) {
+        std::cerr << "; did you mean " << *meant << "?";
+      }
+      std::cerr << "\nRun with --help for more information.\n";
+      return 2;
+    }
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -65,6 +86,9 @@ int main(int argc, char** argv) {
     return code == 0 ? 0 : 2;
   }
   using namespace tef::tefpack;
+  // SIGINT, SIGTERM and SIGHUP stop a command at its next block, its work
+  // files removed; a second one ends it at once.
+  tef::platform::CatchStopSignals();
   if (*build) return BuildCommand(tree, image, output, sign);
   if (*archive) return ArchiveCommand(tree, output);
   if (*verify) return VerifyCommand(package, key);
