@@ -15,9 +15,12 @@
 
 namespace {
 
+// The first line is the man page's name line, as for the other tools.
 constexpr char kUsage[] =
+    "Runs an update package only when a key this machine trusts signed it.\n"
     "Usage: tefverify PACKAGE [ARGUMENT...]\n"
-    "Runs the update package PACKAGE with the ARGUMENTs only when a key this machine trusts\n"
+    "\n"
+    "Runs the update package PACKAGE with the ARGUMENTs when a key this machine trusts\n"
     "signed it, and then runs exactly the bytes it verified.\n"
     "\n"
     "The package is read once into sealed memory, verified there (its checksum and its\n"
