@@ -198,6 +198,29 @@ TEST_F(VerifiedRunTest, ChangesToThePackagesOwnCodeNeverRunThroughTheVerifier) {
   }
 }
 
+// Started by the verifier, the package finds its windows' module in the
+// sealed copy it runs from (/proc/self/exe): here a vendor whose windows
+// are the marker module, signed, shows that the module loads.
+TEST_F(VerifiedRunTest, AVerifiedPackageLoadsItsWindowsFromTheSealedCopy) {
+  ScopedTrustedKeys trust(dir_.host("trusted"));
+  trust.Add(dir_.host("vendor.pub"));
+  const ImageSection windows = WindowsSection();
+  std::string image = ReleaseImage();
+  const std::string module = PackedMarkerModule(dir_);
+  ASSERT_LE(module.size(), windows.size);
+  image.replace(windows.offset, module.size(), module);
+  dir_.WriteFile("marker-image", image);
+  BuildPackage(dir_.host("marker-image"), dir_.host("vendor.key"));
+  const std::string marker = dir_.host("marker");
+  const ProcessResult result =
+      Run(true, {}, {"QT_QPA_PLATFORM=offscreen", "TEF_TEST_MARKER=" + marker});
+  EXPECT_TRUE(fs::exists(marker)) << result.err;
+  // The module has no entry point: the package says so, as it would run
+  // on its own.
+  EXPECT_EQ(result.exit_code, 2) << result.err;
+  EXPECT_TRUE(Contains(result.err, "в окнах программы нет точки входа")) << result.err;
+}
+
 // Every refusal of the package's own, now made before it runs: the package
 // changed anywhere after signing (its checksum computed again, or not),
 // not signed, signed by another key, or judged by trusted keys that cannot
