@@ -363,7 +363,7 @@ TEST_F(VerifiedRunTest, RunsTheBytesItVerifiedWhateverBecomesOfTheFile) {
     dup2(err, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
     // Stopped by the tracer at each program it becomes.
-    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
     execve(argv[0], argv.data(), environ);
     _exit(127);
   }
@@ -384,6 +384,9 @@ TEST_F(VerifiedRunTest, RunsTheBytesItVerifiedWhateverBecomesOfTheFile) {
       continue;
     }
     ptrace(PTRACE_CONT, pid, nullptr, passed);
+  }
+  if (programs == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 126) {
+    GTEST_SKIP() << "this system lets no process be traced (ptrace): not tested";
   }
   EXPECT_EQ(programs, 2);
   ASSERT_TRUE(WIFEXITED(status));
