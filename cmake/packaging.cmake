@@ -11,7 +11,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tools that build and check TEF-5 update p
 set(CPACK_PACKAGE_DESCRIPTION
     "tefpack builds update packages for TEF-5 edition 2.9.2 from a tree of file sets over the \
 updater's release image (installed as share/tef/tef5_291), and verifies and lists them; tefrec \
-shows, checks, extracts and compacts record files.")
+shows, checks, extracts and compacts record files; tefverify runs a package only when a key the \
+machine trusts signed it, and then exactly the bytes it verified.")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The tools are installed as built, with their debug information; the

@@ -23,9 +23,10 @@ endif()
 
 # One GoogleTest executable per test folder; every .cc in it is a test file.
 # QT: the window tests' main, which creates the QApplication (offscreen unless
-# QT_QPA_PLATFORM says otherwise).
+# QT_QPA_PLATFORM says otherwise). TIMEOUT: a longer limit in seconds, for
+# tests slower than the rest by nature (TEF_TEST_TIMEOUT when that is longer).
 function(tef_test name)
-  cmake_parse_arguments(ARG "QT" "" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "TIMEOUT" "DEPS;ENV" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
   if(ARG_QT)
     set(main ${PROJECT_SOURCE_DIR}/tests/support/qt_test_main.cc)
@@ -43,7 +44,11 @@ function(tef_test name)
   # An empty ENVIRONMENT value would vanish from the list and make TIMEOUT
   # its value, leaving the tests without a time limit: it is given only
   # when there is one.
-  set(properties TIMEOUT ${TEF_TEST_TIMEOUT})
+  set(timeout ${TEF_TEST_TIMEOUT})
+  if(ARG_TIMEOUT AND ARG_TIMEOUT GREATER timeout)
+    set(timeout ${ARG_TIMEOUT})
+  endif()
+  set(properties TIMEOUT ${timeout})
   if(ARG_ENV)
     list(APPEND properties ENVIRONMENT "${ARG_ENV}")
   endif()

@@ -1,6 +1,7 @@
 #include "package/package_report.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
 #include <sstream>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "messages/out.h"
 #include "package/archive_lister.h"
 #include "package/check_package.h"
+#include "package/detached_signature.h"
 #include "package/host_file.h"
 #include "package/package_signature.h"
 #include "platform/cp1251.h"
@@ -33,6 +35,29 @@ const char* VerdictText(PackageVerdict verdict) {
   return "";
 }
 
+// Ends a signature's line, "signed by key ID: ...", with whether the key
+// of keys that made it verifies it (verifies, with that key).
+SignatureVerdict ReportSignedBy(KeyId id, const std::vector<ReportKey>& keys, std::ostream& out,
+                                const std::function<bool(const PublicKey&)>& verifies) {
+  out << "signed by key " << KeyIdText(id) << ": ";
+  const auto key = std::find_if(keys.begin(), keys.end(),
+                                [&](const ReportKey& given) { return given.key.id == id; });
+  if (key == keys.end()) {
+    if (keys.empty()) {
+      out << "no public key given to verify it with\n";
+    } else if (keys.size() == 1) {
+      out << "not verified, " << keys.front().name << " is key " << KeyIdText(keys.front().key.id)
+          << '\n';
+    } else {
+      out << "not verified, none of the keys given is this key\n";
+    }
+    return SignatureVerdict::kNoKey;
+  }
+  const bool verified = verifies(key->key);
+  out << (verified ? "verified with " : "does NOT verify with ") << key->name << '\n';
+  return verified ? SignatureVerdict::kVerified : SignatureVerdict::kNotVerified;
+}
+
 // Prints the signature line.
 SignatureVerdict ReportSignature(HostFile& in, const PackageSignature& signature,
                                  const std::vector<ReportKey>& keys, std::ostream& out) {
@@ -46,24 +71,10 @@ SignatureVerdict ReportSignature(HostFile& in, const PackageSignature& signature
     case SignatureState::kSigned:
       break;
   }
-  out << "  signed by key " << KeyIdText(signature.key_id) << ": ";
-  const auto key = std::find_if(keys.begin(), keys.end(), [&](const ReportKey& given) {
-    return given.key.id == signature.key_id;
+  out << "  ";
+  return ReportSignedBy(signature.key_id, keys, out, [&](const PublicKey& key) {
+    return VerifyPackageSignature(in, signature, key);
   });
-  if (key == keys.end()) {
-    if (keys.empty()) {
-      out << "no public key given to verify it with\n";
-    } else if (keys.size() == 1) {
-      out << "not verified, " << keys.front().name << " is key " << KeyIdText(keys.front().key.id)
-          << '\n';
-    } else {
-      out << "not verified, none of the keys given is this key\n";
-    }
-    return SignatureVerdict::kNoKey;
-  }
-  const bool verified = VerifyPackageSignature(in, signature, key->key);
-  out << (verified ? "verified with " : "does NOT verify with ") << key->name << '\n';
-  return verified ? SignatureVerdict::kVerified : SignatureVerdict::kNotVerified;
 }
 
 // Why trust cannot be used, in the vendor tool's words.
@@ -144,6 +155,24 @@ PackageReport ReportPackageCheck(const std::string& host_path, const std::string
   }
   out << '\n' << details.str();
   return report;
+}
+
+std::optional<SignatureVerdict> ReportDetachedSignature(const std::string& host_path,
+                                                        const std::vector<ReportKey>& keys,
+                                                        std::ostream& out) {
+  const std::string signature_path = host_path + kDetachedSignatureSuffix;
+  platform::OsFile opened = platform::OsFile::OpenHost(signature_path, platform::Access::kRead,
+                                                       platform::Creation::kOpenExisting);
+  if (!opened.valid() && platform::LastError() == ENOENT) return std::nullopt;
+  std::string shown;
+  Utf8ToCp1251(signature_path, &shown);
+  HostFile signature_file(std::move(opened), shown);
+  const DetachedSignature signature = ReadDetachedSignature(signature_file);
+  out << signature_path << ": ";
+  return ReportSignedBy(signature.key_id, keys, out, [&](const PublicKey& key) {
+    HostFile in(host_path, HostFile::Mode::kRead);
+    return VerifyDetachedSignature(signature, HashWholeFile(in), key);
+  });
 }
 
 void ListPackage(const std::string& host_path, const std::string& shown, std::ostream& out) {

@@ -6,6 +6,7 @@
 #define TEF_PACKAGE_PACKAGE_REPORT_H_
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -49,6 +50,15 @@ struct PackageReport {
 PackageReport ReportPackageCheck(const std::string& host_path, const std::string& shown,
                                  const std::vector<ReportKey>& keys, const TrustedKeys* trust,
                                  std::ostream& out);
+
+// The detached signature beside the package at host_path (host_path
+// followed by kDetachedSignatureSuffix, package/detached_signature.h): a
+// line saying which key signed it and whether the one of keys that is that
+// key verifies it over the package's bytes. Empty when there is no such
+// file; a file that is no signature raises ZError.
+std::optional<SignatureVerdict> ReportDetachedSignature(const std::string& host_path,
+                                                        const std::vector<ReportKey>& keys,
+                                                        std::ostream& out);
 
 // What ListPackage raises for a package that does not check: what() names
 // the package and the verdict, in the vendor tool's words.

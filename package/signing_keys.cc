@@ -17,7 +17,6 @@ static_assert(kPublicKeyBytes == crypto_sign_PUBLICKEYBYTES);
 static_assert(kSecretKeyBytes == crypto_sign_SECRETKEYBYTES);
 static_assert(kSignatureBytes == crypto_sign_BYTES);
 
-constexpr char kCommentPrefix[] = "untrusted comment: ";
 constexpr unsigned char kSignatureAlgorithm[2] = {'E', 'd'};
 constexpr unsigned char kScrypt[2] = {'S', 'c'};
 constexpr unsigned char kNoKdf[2] = {0, 0};
@@ -63,13 +62,6 @@ struct Wiped {
   throw ZError(shown + ": " + what, 0);
 }
 
-std::string Base64(const unsigned char* bytes, std::size_t n) {
-  std::string text(sodium_base64_ENCODED_LEN(n, sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(text.data(), text.size(), bytes, n, sodium_base64_VARIANT_ORIGINAL);
-  text.resize(std::strlen(text.c_str()));
-  return text;
-}
-
 // The key line of a key file's text decoded into bytes (exactly N of
 // them), after the comment line minisign requires.
 template <std::size_t N>
@@ -79,16 +71,12 @@ void DecodeKeyLine(std::string_view text, const std::string& shown, const char* 
     Refuse(shown, "not a key file (larger than " + std::to_string(kKeyFileMaxBytes) + " bytes)");
   }
   const std::size_t comment_end = text.find('\n');
-  if (!text.starts_with(kCommentPrefix) || comment_end == std::string_view::npos) {
+  if (!text.starts_with(kUntrustedComment) || comment_end == std::string_view::npos) {
     Refuse(shown, std::string("not a ") + what + " file (no \"untrusted comment:\" line)");
   }
   std::string_view line = text.substr(comment_end + 1);
   line = line.substr(0, line.find('\n'));
-  if (line.ends_with('\r')) line.remove_suffix(1);
-  std::size_t decoded = 0;
-  if (sodium_base642bin(out->bytes, N, line.data(), line.size(), nullptr, &decoded, nullptr,
-                        sodium_base64_VARIANT_ORIGINAL) != 0 ||
-      decoded != N) {
+  if (!DecodeBase64Line(line, out->bytes, N)) {
     Refuse(shown, std::string("not a ") + what + " file (its second line is not the base64 of " +
                       std::to_string(N) + " bytes)");
   }
@@ -130,6 +118,21 @@ std::string ReadKeyFile(const std::string& host_path, std::string* shown) {
 
 }  // namespace
 
+std::string Base64(const unsigned char* bytes, std::size_t n) {
+  std::string text(sodium_base64_ENCODED_LEN(n, sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(text.data(), text.size(), bytes, n, sodium_base64_VARIANT_ORIGINAL);
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
+bool DecodeBase64Line(std::string_view line, unsigned char* bytes, std::size_t n) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  std::size_t decoded = 0;
+  return sodium_base642bin(bytes, n, line.data(), line.size(), nullptr, &decoded, nullptr,
+                           sodium_base64_VARIANT_ORIGINAL) == 0 &&
+         decoded == n;
+}
+
 std::string KeyIdText(KeyId id) {
   char text[17];
   std::snprintf(text, sizeof text, "%016" PRIX64, id);
@@ -163,7 +166,7 @@ std::string PublicKeyFileText(const PublicKey& key) {
   std::memcpy(bytes + kPubAlgorithm, kSignatureAlgorithm, 2);
   StoreLe64(bytes + kPubKeyId, key.id);
   std::memcpy(bytes + kPubKey, key.key.data(), kPublicKeyBytes);
-  return std::string(kCommentPrefix) + "tefpack public key " + KeyIdText(key.id) + "\n" +
+  return std::string(kUntrustedComment) + "tefpack public key " + KeyIdText(key.id) + "\n" +
          Base64(bytes, kPubSize) + "\n";
 }
 
@@ -184,7 +187,7 @@ std::string SecretKeyFileText(const SecretKey& key, const std::string& password)
     StoreLe64(secret.bytes + kSecMemlimit, kMaxMemlimit);
     ApplyPassword(secret, password, "the new key");
   }
-  return std::string(kCommentPrefix) + "tefpack secret key " + KeyIdText(key.id) +
+  return std::string(kUntrustedComment) + "tefpack secret key " + KeyIdText(key.id) +
          (password.empty() ? "" : ", encrypted") + "\n" + Base64(secret.bytes, kSecSize) + "\n";
 }
 

@@ -32,6 +32,15 @@ inline constexpr std::size_t kSignatureBytes = 64;
 // two lines.
 inline constexpr std::size_t kKeyFileMaxBytes = 4096;
 
+// The first line of each of minisign's files begins so.
+inline constexpr char kUntrustedComment[] = "untrusted comment: ";
+
+// minisign's base64 (the original alphabet, padded), for the lines of its
+// files: bytes encoded, and a line (a CR before its end allowed) decoded
+// into exactly n bytes; false when it holds anything else.
+std::string Base64(const unsigned char* bytes, std::size_t n);
+bool DecodeBase64Line(std::string_view line, unsigned char* bytes, std::size_t n);
+
 // The 8 key id bytes read as a little-endian number, which is how minisign
 // shows them.
 using KeyId = std::uint64_t;

@@ -195,6 +195,17 @@ OsFile OsFile::Duplicate(int fd) { return OsFile(fcntl(fd, F_DUPFD_CLOEXEC, 0));
 
 OsFile OsFile::CreateInMemory(const char* name) { return OsFile(memfd_create(name, MFD_CLOEXEC)); }
 
+OsFile OsFile::CreateSealableInMemory(const char* name) {
+  // MFD_EXEC (Linux 6.3) keeps the file executable where the system makes
+  // files in memory non-executable by default; older kernels refuse the
+  // flag and make every such file executable.
+  constexpr unsigned int kExec = 0x0010U;
+  const unsigned int flags = MFD_CLOEXEC | MFD_ALLOW_SEALING;
+  int fd = memfd_create(name, flags | kExec);
+  if (fd < 0 && errno == EINVAL) fd = memfd_create(name, flags);
+  return OsFile(fd);
+}
+
 OsFile OsFile::CreateUnnamed(std::string* folder) {
   const std::string preferred = TempFolder();
   std::vector<std::string> candidates = {preferred};

@@ -70,6 +70,9 @@ class OsFile {
   // A file with no name that lives only in memory (memfd_create), open for
   // reading and writing; name is what /proc shows for it.
   static OsFile CreateInMemory(const char* name);
+  // The same, for a program's bytes: it can be sealed and started
+  // (platform/sealed_program.h).
+  static OsFile CreateSealableInMemory(const char* name);
   // A file without a name, read and write, owner-only, for data needed only
   // while it is open: nothing is left of it when it closes, however the
   // process ends. It lies in the temporary folder (TempFolder), or in

@@ -105,6 +105,8 @@ std::vector<ListedFile> ListedFiles(const std::string& listing) {
 
 std::string PackageName(const std::string& package_path) {
   const std::string image = platform::OwnImagePath();
+  // Started from memory (by the verifier), the image has no file name.
+  if (image.starts_with("/memfd:")) return kPackageName;
   return image.empty() ? package_path : image;
 }
 

@@ -12,7 +12,8 @@ namespace tef {
 
 // The package's name in what it prints and logs: the real path of the
 // program's own file (package_path names it through /proc/self/exe), as
-// tefpack is given it; package_path when the system cannot tell.
+// tefpack is given it; package_path when the system cannot tell, and
+// kPackageName when the program was started from memory.
 std::string PackageName(const std::string& package_path);
 
 // --version: the edition the package installs, the ones it updates and the

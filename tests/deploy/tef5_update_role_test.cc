@@ -1,12 +1,14 @@
 // The role tef5_update through site.yml, as an administrator runs it on a
 // fleet: four hosts of this machine, each with its own drives below the
-// test's folder, and the real release package made by tefpack.
+// test's folder, and the real release package made and signed by tefpack,
+// verified on the controller with the vendor's public key.
 //   ws-to-update     an installation of edition 2.9.0            -> changed
 //   ws-up-to-date    updated before by this package, left there  -> ok
 //   ws-empty         no installation                             -> failed
 //   ws-untrusting    2.9.0, trusting a key that signed nothing   -> failed
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -26,7 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Where the role puts the package, below a host's drive C:.
-constexpr char kDest[] = "var/tmp/tef5_291.exe";
+constexpr char kDestFolder[] = "var/lib/tef5-update";
+constexpr char kDest[] = "var/lib/tef5-update/tef5_291.exe";
 
 struct Host {
   const char* name;
@@ -76,9 +79,10 @@ class Tef5UpdateRoleTest : public InstallationFixture {
       GTEST_SKIP() << "ansible-playbook is not installed (Debian package ansible-core, which "
                       "scripts/setup installs): the role tef5_update is not tested";
     }
-    package_ = BuildPackage(TEF5_291_PATH);
+    MakeKeyPair(dir_, "vendor");
+    package_ = BuildPackage(TEF5_291_PATH, dir_.host("vendor.key"));
     MakeInstallation("5-2.9.0", 0);
-    for (const Host& host : kHosts) fs::create_directories(dir_.host(host.drive) + "/var/tmp");
+    for (const Host& host : kHosts) fs::create_directories(dir_.host(host.drive));
     fs::create_directories(dir_.host("c/var/log"));
     fs::copy(dir_.host("c/inst"), dir_.host("c4/inst"), fs::copy_options::recursive);
     MakeUpToDate();
@@ -94,9 +98,11 @@ class Tef5UpdateRoleTest : public InstallationFixture {
   // where the role puts it, left it.
   void MakeUpToDate() {
     fs::copy(dir_.host("c/inst"), dir_.host("c2/inst"), fs::copy_options::recursive);
+    fs::create_directories(dir_.host("c2/") + kDestFolder);
+    ::chmod((dir_.host("c2/") + kDestFolder).c_str(), 0700);
     const std::string dest = dir_.host("c2/") + kDest;
     fs::copy_file(package_, dest);
-    ::chmod(dest.c_str(), 0755);
+    ::chmod(dest.c_str(), 0700);
     std::string output;
     ASSERT_EQ(RunShell("env TEF_DRIVES=" + ShellQuoted("C=fixed:" + dir_.host("c2")) + " " +
                            ShellQuoted(dest) + " --unattended --accept-licence --folder 'C:\\inst'",
@@ -114,8 +120,10 @@ class Tef5UpdateRoleTest : public InstallationFixture {
 
   // Each host with its own drive table and place for the package; between
   // them every variable of the role is set, and the folder is given both
-  // as a drive path and as a host path.
-  void WriteInventory() const {
+  // as a drive path and as a host path. changed[host][variable] replaces
+  // or adds a host's variable.
+  void WriteInventory(
+      const std::map<std::string, std::map<std::string, std::string>>& changed = {}) const {
     std::string inventory =
         "tef5_workstations:\n"
         "  vars:\n"
@@ -123,6 +131,12 @@ class Tef5UpdateRoleTest : public InstallationFixture {
         "    ansible_python_interpreter: '{{ ansible_playbook_python }}'\n"
         "    tef5_package: " +
         Yaml(package_) +
+        "\n"
+        "    tef5_trusted_public_keys: [" +
+        Yaml(dir_.host("vendor.pub")) +
+        "]\n"
+        "    tef5_results_dir: " +
+        Yaml(dir_.host("results")) +
         "\n"
         "  hosts:\n";
     for (const Host& host : kHosts) {
@@ -136,6 +150,9 @@ class Tef5UpdateRoleTest : public InstallationFixture {
       if (host.name == kUpToDate.name) vars["tef5_folder"] = drive + "/inst";
       if (host.name == kUntrusting.name) {
         vars["tef5_trusted_keys"] = drive + "/etc/tef5/trusted-keys";
+      }
+      if (const auto found = changed.find(host.name); found != changed.end()) {
+        for (const auto& [name, value] : found->second) vars[name] = value;
       }
       inventory += std::string("    ") + host.name + ":\n";
       for (const auto& [name, value] : vars) {
@@ -207,8 +224,26 @@ TEST_F(Tef5UpdateRoleTest, UpdatesWhatIsDueOnceAndFailsWithThePackagesWords) {
                          {kEmpty, Outcome::kFailed, kNoInstallation},
                          {kUntrusting, Outcome::kFailed, kRefused}});
   // The change is the update's own, not only the package's copy.
-  EXPECT_NE(first.Task("Run tef5_291.exe --unattended").find("changed: [ws-to-update]"),
+  EXPECT_NE(first.Task("Run the package tef5_291.exe --unattended").find("changed: [ws-to-update]"),
             std::string::npos);
+  // Each host's result kept on the controller, and the fleet summed up.
+  const std::string summary = first.Task("Sum up the hosts");
+  for (const char* line : {"updated (1): ws-to-update", "already updated (1): ws-up-to-date",
+                           "failed (2): ws-empty, ws-untrusting", "  ws-empty: no-installation"}) {
+    EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
+  }
+  EXPECT_NE(dir_.ReadFile("results/ws-to-update.json").find("\"result\": \"updated\""),
+            std::string::npos);
+  EXPECT_NE(dir_.ReadFile("results/ws-untrusting.json").find("\"exit_code\": 9"),
+            std::string::npos);
+  // The package is not left on the hosts, and its folder is root's alone.
+  for (const Host& host : kHosts) {
+    EXPECT_FALSE(fs::exists(dir_.host(host.drive) + "/" + kDest)) << host.name;
+    struct stat folder {};
+    ASSERT_EQ(::stat((dir_.host(host.drive) + "/" + kDestFolder).c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 07777, 0700u) << host.name;
+    EXPECT_EQ(folder.st_uid, 0u) << host.name;
+  }
   EXPECT_EQ(Installation(), ExpectedInstallation("5-2.9.0", 0));
   EXPECT_FALSE(ScratchExists());
   EXPECT_NE(dir_.ReadFile("c/var/log/tef5-update.log").find("(код 0)"), std::string::npos);
@@ -234,10 +269,78 @@ TEST_F(Tef5UpdateRoleTest, CheckModeSaysWhatWouldHappenAndWritesNothing) {
                            {kUpToDate, Outcome::kOk, "already-updated: "},
                            {kEmpty, Outcome::kFailed, kNoInstallation},
                            {kUntrusting, Outcome::kFailed, kRefused}});
-  EXPECT_NE(checked.Task("Run tef5_291.exe --check").find("changed: [ws-to-update]"),
+  EXPECT_NE(checked.Task("Run the package tef5_291.exe --check").find("changed: [ws-to-update]"),
             std::string::npos);
-  EXPECT_EQ(checked.Task("Run tef5_291.exe --unattended"), "");
+  EXPECT_EQ(checked.Task("Run the package tef5_291.exe --unattended"), "");
   EXPECT_EQ(Hosts(), before);
+}
+
+// A package changed after the vendor signed it (its own checksum computed
+// again, its signature block left as it was) is refused on the controller:
+// every host fails with the reason, and nothing reaches any host.
+TEST_F(Tef5UpdateRoleTest, APackageChangedInTransitFailsEveryHostAndTouchesNothing) {
+  std::string bytes = dir_.ReadFile("package");
+  bytes[1000] ^= 0x01;
+  Reseal(&bytes);
+  dir_.WriteFile("package", bytes);
+  const Snapshot before = Hosts();
+  for (const char* options : {"", "--check"}) {
+    SCOPED_TRACE(options);
+    const PlaybookRun run = Playbook(options);
+    ExpectOutcomes(run, {{kToUpdate, Outcome::kFailed, "not-verified: "},
+                         {kUpToDate, Outcome::kFailed, "not-verified: "},
+                         {kEmpty, Outcome::kFailed, "not-verified: "},
+                         {kUntrusting, Outcome::kFailed, "not-verified: "}});
+    EXPECT_NE(run.output.find("Signature verification failed"), std::string::npos);
+    EXPECT_EQ(run.Task("Put the package where only root can write"), "");
+    EXPECT_EQ(Hosts(), before);
+  }
+}
+
+// Nothing another user could have put at the package's place ever runs:
+// a place in a folder others can write, or in a folder of another user's,
+// is refused before anything is copied; a file of another user's in the
+// role's own folder is replaced by a new one of root's.
+TEST_F(Tef5UpdateRoleTest, NothingOthersPlacedAtThePackagesPlaceEverRuns) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give files to another user";
+  constexpr uid_t kNobody = 65534;
+  // A program of someone else's at a host's place for the package: run, it
+  // leaves its mark beside itself.
+  const auto plant = [&](const std::string& folder, mode_t folder_mode, uid_t folder_owner) {
+    fs::create_directories(dir_.host(folder));
+    ::chown(dir_.host(folder).c_str(), folder_owner, folder_owner);
+    ::chmod(dir_.host(folder).c_str(), folder_mode);
+    const std::string planted = dir_.host(folder + "/tef5_291.exe");
+    dir_.WriteFile(folder + "/tef5_291.exe",
+                   "#!/bin/sh\necho ran > " + ShellQuoted(planted + ".ran") + "\n");
+    ::chown(planted.c_str(), kNobody, kNobody);
+    ::chmod(planted.c_str(), 0777);
+    return planted;
+  };
+  const std::string world_writable = plant("c/var/tmp", 01777, 0);
+  const std::string foreign_folder = plant("c2/srv/drop", 0700, kNobody);
+  const std::string roles_folder = plant(std::string("c3/") + kDestFolder, 0700, 0);
+  WriteInventory({{kToUpdate.name, {{"tef5_dest", world_writable}}},
+                  {kUpToDate.name, {{"tef5_dest", foreign_folder}}}});
+  const Snapshot installations = Below("c/inst");
+
+  const PlaybookRun run = Playbook();
+  ExpectOutcomes(run, {{kToUpdate, Outcome::kFailed, "unsafe-destination: "},
+                       {kUpToDate, Outcome::kFailed, "unsafe-destination: "},
+                       {kEmpty, Outcome::kFailed, kNoInstallation},
+                       {kUntrusting, Outcome::kFailed, kRefused}});
+  EXPECT_NE(run.output.find(dir_.host("c/var/tmp") + " can be written by others (mode 1777)"),
+            std::string::npos);
+  EXPECT_NE(run.output.find(dir_.host("c2/srv/drop") + " belongs to nobody"), std::string::npos);
+  for (const std::string& planted : {world_writable, foreign_folder, roles_folder}) {
+    EXPECT_FALSE(fs::exists(planted + ".ran")) << planted;
+  }
+  // The refused places are as they were; the role's own folder has lost
+  // the planted file (the package that replaced it is removed after its run).
+  EXPECT_NE(dir_.ReadFile("c/var/tmp/tef5_291.exe").find("#!/bin/sh"), std::string::npos);
+  EXPECT_NE(dir_.ReadFile("c2/srv/drop/tef5_291.exe").find("#!/bin/sh"), std::string::npos);
+  EXPECT_FALSE(fs::exists(roles_folder));
+  EXPECT_EQ(Below("c/inst"), installations);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 # prefix, then only what was installed there is run. The installed tefpack
 # builds a package over the installed release image, verifies and lists it,
 # and the package verifies itself alike;
-# the installed tefrec checks an archive; each tool's man page is there.
+# the installed tefrec checks an archive; each tool's man page is there
+# (tefverify's, the verifier's, too).
 #
 #   installed_tools_test.sh CMAKE BUILD_DIR RELEASE_IMAGE
 set -euo pipefail
@@ -22,7 +23,7 @@ prefix=$work/prefix
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" ||
   fail "cmake --install failed: $(cat "$work/install.log")"
 installed=$(cd "$prefix" && find . ! -type d | sort | tr '\n' ' ')
-expected='./bin/tefpack ./bin/tefrec ./share/man/man1/tefpack.1.gz ./share/man/man1/tefrec.1.gz ./share/tef/tef5_291 '
+expected='./bin/tefpack ./bin/tefrec ./bin/tefverify ./share/man/man1/tefpack.1.gz ./share/man/man1/tefrec.1.gz ./share/man/man1/tefverify.1.gz ./share/tef/tef5_291 '
 [[ $installed == "$expected" ]] || fail "installed: $installed; expected: $expected"
 cmp -s "$prefix/share/tef/tef5_291" "$release_image" || fail "share/tef/tef5_291 is not the release image"
 
@@ -50,7 +51,7 @@ cmp -s "$work/verify.log" "$work/self-verify.log" ||
 "$prefix/bin/tefrec" check "$work/archive" >"$work/check.log" 2>&1 ||
   fail "tefrec check: $(cat "$work/check.log")"
 
-for tool in tefpack tefrec; do
+for tool in tefpack tefrec tefverify; do
   [[ $("$prefix/bin/$tool" --version) == "$tool "* ]] || fail "$tool --version"
   page=$prefix/share/man/man1/$tool.1.gz
   text=$(gzip -dc "$page") || fail "$page does not unpack"

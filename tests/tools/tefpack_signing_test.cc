@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "codec/lzma_alone.h"
@@ -193,6 +194,72 @@ TEST_F(TefpackSigningTest, MinisignSignsWithKeysTefpackMakes) {
                        &said),
               0)
         << name << ": " << said;
+  }
+}
+
+// The detached signature beside a signed package is minisign's own:
+// minisign verifies tefpack's, tefpack verifies minisign's, and both refuse
+// one that does not fit the package or its key.
+TEST_F(TefpackSigningTest, TheDetachedSignatureIsMinisigns) {
+  std::string said;
+  ASSERT_EQ(RunTefpack("keygen --no-password -o '" + dir_.host("k") + "'", &said), 0) << said;
+  ASSERT_EQ(
+      RunShell("minisign -G -W -p '" + dir_.host("m.pub") + "' -s '" + dir_.host("m.key") + "'",
+               &said),
+      0)
+      << said;
+  ASSERT_EQ(RunTefpack(Build("k.exe", "k.key"), &said), 0) << said;
+  const std::string signature = dir_.ReadFile("k.exe.minisig");
+  ASSERT_EQ(RunTefpack(Build("k.exe", "k.key"), &said), 0) << said;
+  EXPECT_EQ(dir_.ReadFile("k.exe.minisig"), signature);
+  ASSERT_EQ(RunTefpack(Build("m.exe", "m.key"), &said), 0) << said;
+  ASSERT_EQ(RunTefpack(Build("unsigned.exe"), &said), 0) << said;
+  EXPECT_FALSE(fs::exists(dir_.host("unsigned.exe.minisig")));
+
+  const auto minisign_sign = [&](const std::string& package, const std::string& options) {
+    return [=, this] {
+      std::string out;
+      ASSERT_EQ(RunShell("minisign -S " + options + " -s '" + dir_.host("m.key") + "' -m '" +
+                             dir_.host(package) + "' </dev/null",
+                         &out),
+                0)
+          << out;
+    };
+  };
+  const auto comment_changed = [&] {
+    std::string text = dir_.ReadFile("k.exe.minisig");
+    text.replace(text.find("file:k.exe"), 10, "file:x.exe");
+    dir_.WriteFile("k.exe.minisig", text);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    const char* package;
+    const char* key;
+    int minisign;  // minisign -V's exit code
+    int tefpack;   // tefpack verify --key's
+    const char* said;  // in tefpack's report
+  } cases[] = {
+      {"tefpack's", [] {}, "k.exe", "k.pub", 0, 0, ".minisig: signed by key "},
+      {"minisign's, prehashed", minisign_sign("m.exe", ""), "m.exe", "m.pub", 0, 0,
+       ".minisig: signed by key "},
+      {"the trusted comment changed", comment_changed, "k.exe", "k.pub", 1, 1,
+       ": does NOT verify with "},
+      {"another key's, over a package the key given signed", minisign_sign("k.exe", ""), "k.exe",
+       "k.pub", 1, 1, ".minisig: signed by key "},
+      {"minisign's legacy form", minisign_sign("m.exe", "-l"), "m.exe", "m.pub", 0, 1,
+       "a legacy signature (algorithm \"Ed\")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    EXPECT_EQ(RunShell(std::string("minisign -Vm '") + dir_.host(c.package) + "' -p '" +
+                           dir_.host(c.key) + "'",
+                       &said),
+              c.minisign)
+        << said;
+    EXPECT_EQ(RunTefpack(Verify(c.package, c.key), &said), c.tefpack) << said;
+    EXPECT_TRUE(Contains(said, c.said)) << said;
   }
 }
 

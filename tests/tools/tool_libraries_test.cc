@@ -20,7 +20,7 @@ bool WindowLibrary(const std::string& name) {
 }
 
 TEST(ToolLibrariesTest, NoToolLinksAWindowLibrary) {
-  for (const char* tool : {TEFPACK_PATH, TEFREC_PATH}) {
+  for (const char* tool : {TEFPACK_PATH, TEFREC_PATH, TEFVERIFY_PATH}) {
     SCOPED_TRACE(tool);
     const LinkedLibraries linked = LibrariesOf(tool);
     ASSERT_TRUE(linked.listed) << linked.listing;

@@ -11,6 +11,7 @@
 #include "codec/lzma_alone.h"
 #include "messages/stop.h"
 #include "package/check_package.h"
+#include "package/detached_signature.h"
 #include "package/host_file.h"
 #include "package/image_sections.h"
 #include "package/package_report.h"
@@ -94,6 +95,20 @@ void WarnOfDebugSections(const std::string& image, HostFile& in) {
             << "); a package should carry the stripped release image\n";
 }
 
+// PACKAGE.minisig beside the package, for those who check it with
+// minisign before they run it. Written after the package, so that a
+// signature never stands beside a package it was not made for but when a
+// build failed in between.
+void WriteDetachedSignature(const std::string& package, const FileHash& hash,
+                            const SecretKey& key) {
+  const std::string name = package.substr(package.find_last_of('/') + 1);
+  const std::string text = DetachedSignatureText(hash, "file:" + name + "\thashed", key);
+  HostFile out(package + kDetachedSignatureSuffix, HostFile::Mode::kReplace);
+  out.SetPermissions(0644);
+  out.Write(text.data(), text.size());
+  out.Close();
+}
+
 }  // namespace
 
 int ArchiveCommand(const std::string& tree, const std::string& file) {
@@ -160,7 +175,10 @@ int BuildCommand(const std::string& tree, const std::string& image, const std::s
     EncodeTrailer(trailer, bytes);
     out.Seek(summed, 0);
     out.Write(reinterpret_cast<const char*>(bytes) + kTrailerSumField, kTrailerUnsummed);
+    std::optional<FileHash> hash;
+    if (key) hash = HashWholeFile(out);
     out.Close();
+    if (key) WriteDetachedSignature(package, *hash, *key);
     std::cout << package << ": archive " << archive_size << " bytes, payload at " << payload_offset
               << ", package " << summed + kTrailerUnsummed << " bytes";
     if (key) std::cout << ", signed by key " << KeyIdText(key->id);
@@ -183,7 +201,13 @@ int VerifyCommand(const std::string& package, const std::string& key) {
         ReportPackageCheck(package, package, keys, key.empty() ? &trust : nullptr, std::cout);
     const bool signature_good = report.signature != SignatureVerdict::kDamaged &&
                                 (keys.empty() || report.signature == SignatureVerdict::kVerified);
-    return report.checks && signature_good && !report.refused_here() ? 0 : 1;
+    // The detached signature, when there is one, must verify with the key
+    // given just as the block must.
+    const std::optional<SignatureVerdict> detached =
+        ReportDetachedSignature(package, key.empty() ? trust.keys : keys, std::cout);
+    const bool detached_good = !detached || *detached == SignatureVerdict::kVerified ||
+                               (keys.empty() && *detached == SignatureVerdict::kNoKey);
+    return report.checks && signature_good && detached_good && !report.refused_here() ? 0 : 1;
   });
 }
 

@@ -13,15 +13,20 @@ int ArchiveCommand(const std::string& tree, const std::string& file);
 // The package: image, the archive of tree encoded, the trailer. With a
 // secret key file as sign, the package is signed with it (a signature block
 // between the image and the payload, package/package_signature.h); without
-// one it carries no block. The same tree, image and key give the same
-// package byte for byte. An image with debug sections is taken with a
+// one it carries no block. A signed package gets package.minisig beside it
+// as well, the same key's detached signature of the whole file in
+// minisign's format (package/detached_signature.h). The same tree, image
+// and key give the same package and signature byte for byte. An image with debug sections is taken with a
 // warning on stderr.
 int BuildCommand(const std::string& tree, const std::string& image, const std::string& package,
                  const std::string& sign);
 // The package's check and signature (ReportPackageCheck). With a public key
 // file as key, the signature is verified with it, and a package it does not
 // verify (not signed by that key included) is a failure; a damaged
-// signature block is one in any case.
+// signature block is one in any case. A detached signature beside the
+// package (package.minisig, by tefpack or `minisign -S`) is reported too
+// and must verify with the key given, or with the trusted key that made
+// it.
 int VerifyCommand(const std::string& package, const std::string& key);
 int ListCommand(const std::string& package);
 // A new key pair in minisign's formats: name.key, the secret key, encrypted

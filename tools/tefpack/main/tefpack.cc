@@ -42,7 +42,9 @@ int main(int argc, char** argv) {
   build->add_option("TREE", tree, "Folder holding set1 .. set5")->required();
   build->add_option("--image", image, "The updater's release image")->required();
   build->add_option("-o,--output", output, "The package to write")->required();
-  build->add_option("--sign", sign, "Sign the package with this secret key file");
+  build->add_option("--sign", sign,
+                    "Sign the package with this secret key file, and write PACKAGE.minisig, "
+                    "its detached signature for minisign -V");
 
   CLI::App* archive = app.add_subcommand("archive", "Write the update archive of a tree.");
   archive->add_option("TREE", tree, "Folder holding set1 .. set5")->required();
@@ -55,7 +57,8 @@ int main(int argc, char** argv) {
                      "Verify the signature with this public key file; a package it does not "
                      "verify fails. Without it, the signature is judged by this machine's "
                      "trusted keys (/etc/tef5/trusted-keys/*.pub, or the folder TEF_TRUSTED_KEYS "
-                     "names): with any, a package they would refuse fails");
+                     "names): with any, a package they would refuse fails. PACKAGE.minisig, "
+                     "when present, must verify as well");
 
   CLI::App* list = app.add_subcommand("list", "List the files a package carries.");
   list->add_option("PACKAGE", package, "The package")->required();
