@@ -19,6 +19,7 @@
 
 #include <string>
 
+#include "platform/installation_lock.h"
 #include "update/check_folder.h"
 #include "update/unpack_package.h"
 #include "update/update_view.h"
@@ -57,11 +58,13 @@ class Updater {
   char scratch_letter() const { return state_.scratch_letter; }
 
   // Checks the folder a person typed or chose (CheckFolder) and locks the
-  // installation for the rest of the run (platform::HeldTree::Lock), so
+  // installation for the rest of the run (platform::InstallationLock), so
   // that two runs never update one installation at once, whatever drives
   // they unpacked on. False after showing message 600, or after saying that
   // another copy is updating the installation (folder_busy() then); the
-  // next check may follow.
+  // next check may follow. A lock that cannot be taken for another reason
+  // (root's lock folder or the lock file not its own, a system failure)
+  // raises an error naming it.
   bool CheckFolder(const std::string& typed);
   bool folder_busy() const { return folder_busy_; }
   // Whether CheckFolder refused an installation that a finished update left
@@ -105,6 +108,8 @@ class Updater {
   bool updated_ = false;
   std::string version_;
   InstallFolders folders_;
+  // Held from a successful CheckFolder to the next CheckFolder or the end.
+  platform::InstallationLock installation_lock_;
 };
 
 }  // namespace tef
