@@ -5,6 +5,7 @@
 
 #include "messages/creat_msg.h"
 #include "messages/out.h"
+#include "package/archive_digest.h"
 #include "platform/cp1251.h"
 #include "platform/installation_lock.h"
 #include "recfile/wfile.h"
@@ -89,6 +90,14 @@ void Updater::Apply(UpdateView& view) {
   // The view's end comes before message 1600 and also when the update
   // raises, so a wait window never outlives the update.
   try {
+    // Read back whole before anything is installed: bytes changed on the
+    // scratch drive since they were decoded stop the update here.
+    if (!ArchiveMatches(state_.archive.fd(), state_.archive_digest, state_.archive_file)) {
+      SetError("Архив обновления "_w + state_.archive_file +
+                   " изменён после распаковки: его содержимое не совпадает с распакованным из "
+                   "пакета. #Обновление не выполнено, установка не изменена."_w,
+               kNoLookupMessage);
+    }
     WFile archive(state_.archive_file, platform::OsFile::Duplicate(state_.archive.fd()));
     ApplyUpdate(archive, folders_, shown);
   } catch (...) {

@@ -81,7 +81,10 @@ class Updater {
   // Applies the update to the installation checked last (ApplyUpdate)
   // between the view's ApplyStarted and ApplyEnded, then shows message
   // 1600. Needs a successful Unpack and CheckFolder. The view first hears
-  // FolderAccepted of that installation.
+  // FolderAccepted of that installation. The update archive is first read
+  // back whole against the size and digest its decoding gave
+  // (package/archive_digest.h): one that differs raises an error naming it,
+  // before anything in the installation is changed.
   void Apply(UpdateView& view);
 
   // Whether Apply has completed the update.

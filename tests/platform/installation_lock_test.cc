@@ -96,16 +96,21 @@ class InstallationLockTest : public ::testing::Test {
   tef::testing::TempDir dir_;
 };
 
-// A reader's flock on the folder or a read lock on the lock file, the
-// locks a reader can take.
-int ReadersLocks(const std::string& folder, const std::string& lock_file) {
+// What a reader can lock: a flock of the folder (1), read locks on root's
+// lock file (2) and on the installation's (4).
+int ReadersLocks(const std::string& folder, const std::string& root_file,
+                 const std::string& in_folder) {
   const int held = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  const bool flocked = held >= 0 && flock(held, LOCK_EX | LOCK_NB) == 0;
-  const int file = open(lock_file.c_str(), O_RDONLY);
-  struct flock shared = {};
-  shared.l_type = F_RDLCK;
-  const bool read_locked = file >= 0 && fcntl(file, F_OFD_SETLK, &shared) == 0;
-  return (flocked ? 1 : 0) + (read_locked ? 2 : 0);
+  int locked = held >= 0 && flock(held, LOCK_EX | LOCK_NB) == 0 ? 1 : 0;
+  int bit = 2;
+  for (const std::string& path : {root_file, in_folder}) {
+    const int file = open(path.c_str(), O_RDONLY);
+    struct flock shared = {};
+    shared.l_type = F_RDLCK;
+    if (file >= 0 && fcntl(file, F_OFD_SETLK, &shared) == 0) locked += bit;
+    bit *= 2;
+  }
+  return locked;
 }
 
 TEST_F(InstallationLockTest, OnlyAWriterOrRootHoldsTheUpdateOff) {
@@ -123,6 +128,8 @@ TEST_F(InstallationLockTest, OnlyAWriterOrRootHoldsTheUpdateOff) {
       {"root against root", 0, static_cast<int>(Result::kLocked), 0, Result::kBusy},
       {"the owner against the owner", kOwnerV, static_cast<int>(Result::kLocked), kOwnerV,
        Result::kBusy},
+      {"the owner against root", kOwnerV, static_cast<int>(Result::kLocked), 0, Result::kBusy},
+      {"root against the owner", 0, static_cast<int>(Result::kLocked), kOwnerV, Result::kBusy},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,8 +150,7 @@ TEST_F(InstallationLockTest, OnlyAWriterOrRootHoldsTheUpdateOff) {
     }
 
     AsUser holder(c.holder, [&] {
-      if (c.holder == kReaderH) return ReadersLocks(dir_.host("inst"), c.taker == 0 ? root_file
-                                                                                    : in_folder);
+      if (c.holder == kReaderH) return ReadersLocks(dir_.host("inst"), root_file, in_folder);
       InstallationLock* kept = new InstallationLock;  // held until the process ends
       return Take(kept);
     });
