@@ -102,6 +102,9 @@ class MinimalRootTest : public InstallationFixture {
     // without /tmp is not one anybody runs.
     fs::create_directory(dir_.host("tmp"));
     fs::permissions(dir_.host("tmp"), fs::perms::all | fs::perms::sticky_bit);
+    // Root's update locks the installation in a folder of /run, which every
+    // system has (a tmpfs the init system mounts).
+    fs::create_directory(dir_.host("run"));
     const std::string refused = Inside(nullptr, {}).refused;
     if (!refused.empty()) {
       GTEST_SKIP() << "no private mount namespace with its own /proc here: " << refused;
