@@ -7,7 +7,9 @@
 // folder to be chosen). A byte changed on that drive meanwhile, by a
 // failing disk or by anyone who can write there, would otherwise be
 // installed as if the signed package carried it. The digest is BLAKE2b
-// (libsodium's crypto_generichash) of kArchiveDigestSize bytes.
+// (libsodium's crypto_generichash, kArchiveDigestSize bytes) of each
+// kArchiveDigestChunk bytes of the archive, so that the check reads the
+// chunks on several processors at once.
 #ifndef TEF_PACKAGE_ARCHIVE_DIGEST_H_
 #define TEF_PACKAGE_ARCHIVE_DIGEST_H_
 
@@ -16,21 +18,24 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "codec/byte_stream.h"
 
 namespace tef {
 
 inline constexpr std::size_t kArchiveDigestSize = 32;
+inline constexpr std::size_t kArchiveDigestChunk = std::size_t{4} << 20;
 
-// The archive's length and digest.
+// The archive's length and the digests of its chunks in order (the last
+// one shorter unless the length is a multiple of the chunk).
 struct ArchiveDigest {
   std::uint64_t size = 0;
-  std::array<unsigned char, kArchiveDigestSize> digest{};
+  std::vector<std::array<unsigned char, kArchiveDigestSize>> chunks;
 };
 
 // A sink that passes every write on to next, whole and in order, and adds
-// its bytes to a digest.
+// its bytes to the digest.
 class DigestingSink : public ByteSink {
  public:
   explicit DigestingSink(ByteSink& next);
@@ -46,7 +51,6 @@ class DigestingSink : public ByteSink {
   struct State;
   ByteSink& next_;
   std::unique_ptr<State> state_;
-  std::uint64_t size_ = 0;
 };
 
 // Whether the file open at fd holds exactly the bytes expected describes:

@@ -76,8 +76,8 @@ void InstallationLock::Release() {
 
 InstallationLock::Result InstallationLock::TakePart(Part* part, uid_t owner, gid_t group) {
   for (int tried = 0; tried < kTries; ++tried) {
-    Descriptor file(openat(part->folder.get(), part->name.c_str(), kOpenFlags | O_CREAT | O_EXCL,
-                           0600));
+    Descriptor file(
+        openat(part->folder.get(), part->name.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0600));
     if (file.valid()) {
       if (geteuid() == 0 && owner != 0 && fchown(file.get(), owner, group) != 0) {
         return Result::kFailed;
@@ -143,8 +143,7 @@ InstallationLock::Result InstallationLock::Take(int installation,
     taken.installation_.folder = Descriptor(fcntl(installation, F_DUPFD_CLOEXEC, 0));
     if (!taken.installation_.folder.valid()) return Result::kFailed;
     taken.installation_.name = kLockName;
-    const Result result = TakePart(&taken.installation_, root ? st.st_uid : geteuid(),
-                                   st.st_gid);
+    const Result result = TakePart(&taken.installation_, root ? st.st_uid : geteuid(), st.st_gid);
     if (result != Result::kLocked) return result;
   }
   *lock = std::move(taken);

@@ -46,9 +46,9 @@ class InstallationLock {
  public:
   enum class Result {
     kLocked,
-    kBusy,        // another run holds it
-    kUntrusted,   // root's lock folder is not root's own, or the lock file not ours
-    kFailed,      // another system failure, in the last error
+    kBusy,       // another run holds it
+    kUntrusted,  // root's lock folder is not root's own, or the lock file not ours
+    kFailed,     // another system failure, in the last error
   };
 
   InstallationLock() = default;
@@ -65,8 +65,8 @@ class InstallationLock {
   // is released first. Otherwise *place names what was refused or failed,
   // for messages: the host path of root's lock folder or lock file, or
   // kLockName for the one in the installation folder.
-  static Result Take(int installation, const std::string& root_lock_folder,
-                     InstallationLock* lock, std::string* place);
+  static Result Take(int installation, const std::string& root_lock_folder, InstallationLock* lock,
+                     std::string* place);
 
   bool held() const { return root_.file.valid() || installation_.file.valid(); }
   // Removes each lock file's name while it still is that file, then lets go

@@ -37,12 +37,12 @@ struct MountInfo {
   // Decoded. root is usually a path ("/", "/home/u/data" for a bind mount
   // of a sub-folder) but need not be one ("net:[4026531840]" for nsfs).
   std::string root;
-  std::string mount_point;    // absolute
-  std::string mount_options;  // "rw,nosuid,relatime"
+  std::string mount_point;                   // absolute
+  std::string mount_options;                 // "rw,nosuid,relatime"
   std::vector<std::string> optional_fields;  // "shared:1", "master:2", "unbindable"
-  std::string fs_type;        // "ext4", "fuse.sshfs"
-  std::string source;         // "/dev/sda1", "server:/share", "none"
-  std::string super_options;  // "rw,user_id=1000,group_id=1000"
+  std::string fs_type;                       // "ext4", "fuse.sshfs"
+  std::string source;                        // "/dev/sda1", "server:/share", "none"
+  std::string super_options;                 // "rw,user_id=1000,group_id=1000"
 };
 
 // One line (without its newline); empty when it breaks the form.

@@ -54,10 +54,11 @@ TrustedFolder OpenTrustedFolder(const std::string& host_path, StickyEnd sticky_e
 
 // Opens the regular file host_name of the trusted folder open at folder,
 // for reading, when it too is trusted: it belongs to root or the running
-// user and neither its group nor others may write it (TrustedFile). It is judged on the descriptor opened,
-// and a link at its name is never followed. Invalid otherwise, with the
-// reason in the last error: EPERM for a file not trusted, ELOOP for a
-// link, EISDIR or EACCES for no regular file, else the system's.
+// user and neither its group nor others may write it (TrustedFile). It is
+// judged on the descriptor opened, and a link at its name is never
+// followed. Invalid otherwise, with the reason in the last error: EPERM for
+// a file not trusted, ELOOP for a link, EISDIR or EACCES for no regular
+// file, else the system's.
 Descriptor OpenTrustedFile(int folder, const std::string& host_name);
 
 // Whether the file or folder whose status is st belongs to root or the
