@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/file_system.h"
+
 namespace tef::platform {
 namespace {
 
@@ -96,13 +98,8 @@ InstallationLock::Result InstallationLock::TakePart(Part* part, uid_t owner, gid
       errno = EPERM;
       return Result::kUntrusted;
     }
-    struct flock whole = {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    if (fcntl(file.get(), F_OFD_SETLK, &whole) != 0) {
-      if (errno != EAGAIN && errno != EACCES) return Result::kFailed;
-      errno = EWOULDBLOCK;
-      return Result::kBusy;
+    if (!CurrentFileSystem().TryWriteLock(file.get())) {
+      return errno == EWOULDBLOCK ? Result::kBusy : Result::kFailed;
     }
     // Locked in vain when the name was removed or replaced meanwhile:
     // whoever takes the name next never meets this lock.

@@ -290,24 +290,17 @@ TEST_F(UnattendedTest, EachOutcomeHasItsExitCode) {
 }
 
 // Cuts the installation's configuration file short when the installation
-// is locked: right after the folder check has read it, before the update
-// reads it again.
+// is locked (the run's one write lock): right after the folder check has
+// read it, before the update reads it again.
 class CutRecordAtLock : public platform::FileSystem {
  public:
-  CutRecordAtLock(std::string folder, std::string cfg)
-      : folder_(std::move(folder)), cfg_(std::move(cfg)) {}
-  bool TryLock(int fd) override {
-    struct stat locked;
-    struct stat folder;
-    if (::fstat(fd, &locked) == 0 && ::stat(folder_.c_str(), &folder) == 0 &&
-        locked.st_dev == folder.st_dev && locked.st_ino == folder.st_ino) {
-      fs::resize_file(cfg_, 2000);
-    }
-    return FileSystem::TryLock(fd);
+  explicit CutRecordAtLock(std::string cfg) : cfg_(std::move(cfg)) {}
+  bool TryWriteLock(int fd) override {
+    fs::resize_file(cfg_, 2000);
+    return FileSystem::TryWriteLock(fd);
   }
 
  private:
-  std::string folder_;
   std::string cfg_;
 };
 
@@ -322,7 +315,7 @@ TEST_F(UnattendedTest, ARecordCutShortAfterTheCheckStopsWithAFileError) {
   line.quiet = true;
   line.folder = "C:\\inst";
   line.log = dir_.host("run.log");
-  CutRecordAtLock cut(dir_.host("c/inst"), dir_.host("c/inst/Cfg/cfg.tef"));
+  CutRecordAtLock cut(dir_.host("c/inst/Cfg/cfg.tef"));
   int code = -1;
   {
     const ScopedFileSystem installed(cut);
