@@ -82,6 +82,15 @@ bool FileSystem::Remove(int folder, const std::string& name) {
 
 bool FileSystem::TryLock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
+bool FileSystem::TryWriteLock(int fd) {
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) return true;
+  if (errno == EAGAIN || errno == EACCES) errno = EWOULDBLOCK;
+  return false;
+}
+
 FileSystem& CurrentFileSystem() {
   FileSystem* file_system = installed.load();
   return file_system != nullptr ? *file_system : host_file_system;

@@ -52,6 +52,10 @@ class FileSystem {
   // flock(LOCK_EX) of the open description without waiting (EWOULDBLOCK
   // while another holds it).
   virtual bool TryLock(int fd);
+  // A write lock of the open description (fcntl F_OFD_SETLK, F_WRLCK) on
+  // the whole file, which fd must be open for writing, without waiting
+  // (EWOULDBLOCK while another holds a lock on the file).
+  virtual bool TryWriteLock(int fd);
 };
 
 // The file system in use: the default one unless a test installed another.

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "platform/cp1251.h"
-#include "platform/file_system.h"
 #include "platform/names.h"
 #include "platform/owner_chase.h"
 
@@ -53,15 +52,6 @@ bool HeldTree::Open(const std::string& host_root, std::string program_root) {
   program_root_ = std::move(program_root);
   nodes_.emplace("", std::move(root));
   return true;
-}
-
-bool HeldTree::Lock() {
-  const auto root = nodes_.find("");
-  if (root == nodes_.end()) {
-    errno = EBADF;
-    return false;
-  }
-  return CurrentFileSystem().TryLock(root->second->folder.descriptor());
 }
 
 void HeldTree::Split(std::string_view relative, std::string_view* folder, std::string_view* name) {

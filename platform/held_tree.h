@@ -77,11 +77,6 @@ class HeldTree {
   uid_t owner() const { return owner_; }
   gid_t group() const { return group_; }
 
-  // Locks the root folder (flock, exclusive, without waiting) for as long
-  // as the tree holds it. False with EWOULDBLOCK when another open of the
-  // same folder, in this process or another, holds the lock.
-  bool Lock();
-
   // The descriptor of the folder at relative, held by the tree; -1 on
   // failure.
   int OpenFolder(std::string_view relative);

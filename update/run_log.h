@@ -25,9 +25,10 @@ class RunLog final : public UpdateView, public MessagePresenter {
   // through trusted folders, never through a link) and writes the first
   // line: the package (a host path) and whether windows show the run. When
   // it cannot be opened, raises ZError: for a folder on the way that
-  // another user owns or may write in, a text naming that folder; else a
-  // system error (number 99) with the system's reason alone, the caller
-  // naming the file. Either text tells why the log cannot be opened.
+  // another user owns or may write in, a text naming that folder; for an
+  // existing log file that another user owns or may write, a text naming
+  // the file; else a system error (number 99) naming the file. Each text
+  // tells why the log cannot be opened.
   RunLog(const std::string& host_path, const std::string& package, bool windows);
   // Puts back the presenter it replaced, unless End has.
   ~RunLog() override;

@@ -20,6 +20,7 @@
 
 #include <string>
 
+#include "platform/installation_lock.h"
 #include "update/check_folder.h"
 #include "platform/owner_chase.h"
 #include "update/unpack_package.h"
@@ -60,12 +61,14 @@ class Updater {
 
   // Checks the folder a person typed or chose (CheckFolder; with expected,
   // it must resolve to that folder, as the search found it) and locks the
-  // installation for the rest of the run (platform::HeldTree::Lock), so
+  // installation for the rest of the run (platform::InstallationLock), so
   // that two runs never update one installation at once, whatever drives
   // they unpacked on. False after showing message 600, the words of a
   // folder the owners' rules refuse (FolderRefusal::kUnsafe), or after
   // saying that another copy is updating the installation (folder_busy()
-  // then); the next check may follow.
+  // then); the next check may follow. A lock that cannot be taken for
+  // another reason (root's lock folder or the lock file not its own, a
+  // system failure) raises an error naming it.
   bool CheckFolder(const std::string& typed, const platform::FileId* expected = nullptr);
   bool folder_busy() const { return folder_busy_; }
   // Whether CheckFolder refused a folder by the owners' rules.
@@ -93,7 +96,10 @@ class Updater {
   // Applies the update to the installation checked last (ApplyUpdate)
   // between the view's ApplyStarted and ApplyEnded, then shows message
   // 1600. Needs a successful Unpack and CheckFolder. The view first hears
-  // FolderAccepted of that installation.
+  // FolderAccepted of that installation. The update archive is first read
+  // back whole against the size and digest its decoding gave
+  // (package/archive_digest.h): one that differs raises an error naming it,
+  // before anything in the installation is changed.
   void Apply(UpdateView& view);
 
   // Whether Apply has completed the update.
@@ -131,6 +137,8 @@ class Updater {
   } marked_;
   std::string version_;
   InstallFolders folders_;
+  // Held from a successful CheckFolder to the next CheckFolder or the end.
+  platform::InstallationLock installation_lock_;
 };
 
 }  // namespace tef

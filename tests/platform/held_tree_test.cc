@@ -119,16 +119,6 @@ TEST_F(HeldTreeTest, AFolderOpenedOnceIsUsedWhereverItsNameNowLeads) {
   EXPECT_EQ(ReadAll(tree_.OpenFile("Cfg\\Cfg.tef")), "record");
 }
 
-TEST_F(HeldTreeTest, OnlyOneOpenOfTheRootHoldsTheLock) {
-  HeldTree second;
-  ASSERT_TRUE(second.Open(dir_.host("tree"), "C:\\tree\\"));
-  ASSERT_TRUE(tree_.Lock());
-  EXPECT_FALSE(second.Lock());
-  EXPECT_EQ(errno, EWOULDBLOCK);
-  tree_.Open(dir_.host("outside"), "C:\\outside\\");  // lets go of the lock
-  EXPECT_TRUE(second.Lock());
-}
-
 TEST_F(HeldTreeTest, RefusesWhatIsNoRegularFileOrNoValidName) {
   ASSERT_EQ(::mkfifo(dir_.host("tree/Cfg/fifo").c_str(), 0600), 0);
   EXPECT_FALSE(tree_.OpenFile("Cfg\\fifo").valid());

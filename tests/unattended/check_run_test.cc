@@ -3,7 +3,6 @@
 // would end with and leaves every drive as it found it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/folder_lock.h"
+#include "platform/installation_lock.h"
 #include "tests/support/package_fixture.h"
 #include "tests/support/scoped_drives.h"
 #include "tests/unattended/package_run_fixture.h"
@@ -35,7 +35,7 @@ class CheckRunTest : public PackageRunFixture {};
 TEST_F(CheckRunTest, AnswersWithTheUpdatesCodeAndWritesNothing) {
   platform::FolderLock running;
   std::optional<ScopedDrives> drives;
-  int held_installation = -1;
+  platform::InstallationLock held_installation;
   const struct Case {
     const char* name;
     std::function<void()> prepare;
@@ -76,8 +76,12 @@ TEST_F(CheckRunTest, AnswersWithTheUpdatesCodeAndWritesNothing) {
        Check("C:\\inst"), 7, "другой копией программы"},
       {"the installation being updated",
        [this, &held_installation] {
-         held_installation = ::open(dir_.host("c/inst").c_str(), O_RDONLY | O_DIRECTORY);
-         ASSERT_EQ(::flock(held_installation, LOCK_EX | LOCK_NB), 0);
+         const int folder = ::open(dir_.host("c/inst").c_str(), O_RDONLY | O_DIRECTORY);
+         std::string place;
+         ASSERT_EQ(platform::InstallationLock::Take(folder, platform::kRootLockFolder,
+                                                    &held_installation, &place),
+                   platform::InstallationLock::Result::kLocked);
+         ::close(folder);
        },
        Check("C:\\inst"), 7, "Обновление этой установки уже выполняется"},
       {"the scratch folder's name taken by a link",
@@ -108,8 +112,7 @@ TEST_F(CheckRunTest, AnswersWithTheUpdatesCodeAndWritesNothing) {
     EXPECT_EQ(DriveC(), before);
     drives.reset();
     running = platform::FolderLock();
-    if (held_installation >= 0) ::close(held_installation);
-    held_installation = -1;
+    held_installation.Release();
   }
 }
 
