@@ -1,5 +1,6 @@
 #include "update/updater.h"
 
+#include <cerrno>
 #include <stdexcept>
 #include <utility>
 
@@ -7,10 +8,12 @@
 #include "messages/out.h"
 #include "package/archive_digest.h"
 #include "platform/cp1251.h"
+#include "platform/error.h"
 #include "platform/installation_lock.h"
 #include "recfile/wfile.h"
 #include "update/apply_update.h"
 #include "update/config_record.h"
+#include "update/installation_refusal.h"
 #include "update/scratch.h"
 #include "update/tee_view.h"
 
@@ -75,7 +78,18 @@ bool Updater::CheckFolder(const std::string& typed, const platform::FileId* expe
   } else {
     shown = install + (install.ends_with("\\") ? "" : "\\") + place;
   }
-  if (locked == Locked::kFailed) OutSystemError(root < 0 ? install : shown);
+  if (locked == Locked::kFailed) {
+    const int reason = platform::LastError();
+    // Who may not create the lock in the installation folder may not write
+    // in it at all: the update would stop at its first file.
+    if (root >= 0 && !place.starts_with("/") &&
+        (reason == EACCES || reason == EPERM || reason == EROFS)) {
+      RefuseNotWritable("Папка "_w + install,
+                        "недоступна для записи пользователю, от имени которого выполняется "
+                        "обновление"_w);
+    }
+    OutSystemError(root < 0 ? install : shown);
+  }
   if (locked == Locked::kUntrusted) {
     SetError("Блокировку установки "_w + install + " взять нельзя: "_w + shown +
                  " принадлежит другому пользователю или доступен другим. #Обновление не "
