@@ -84,6 +84,13 @@ bool Folder::OpenChild(const Folder& parent, const char* host_name) {
   return true;
 }
 
+bool Folder::Id(FileId* id) const {
+  struct stat st;
+  if (fstat(fd_.get(), &st) != 0) return false;
+  *id = FileId{st.st_dev, st.st_ino};
+  return true;
+}
+
 bool Folder::Adopt(int fd) {
   Close();
   Descriptor own(fcntl(fd, F_DUPFD_CLOEXEC, 0));

@@ -35,6 +35,7 @@
 #include <string>
 
 #include "platform/descriptor.h"
+#include "platform/file_id.h"
 
 namespace tef::platform {
 
@@ -61,6 +62,8 @@ class Folder {
   void Close();
 
   bool is_open() const { return fd_.valid(); }
+  // What the open folder is; false with the reason in errno.
+  bool Id(FileId* id) const;
   int descriptor() const { return fd_.get(); }
   dev_t device() const { return device_; }
 

@@ -1,6 +1,7 @@
 // ActAsOwner of platform/identity.h.
 #include "platform/identity.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/fsuid.h>
@@ -103,6 +104,17 @@ void ActAsOwner::Restore() {
 }
 
 bool ActingAsOwner() { return acting_as_owner; }
+
+bool MayWriteIntoFolder(int fd, uid_t* owner, bool* may_write) {
+  *may_write = false;
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  *owner = st.st_uid;
+  if (!ActingOwnerMayWrite(st)) return true;
+  *may_write = faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0 ||
+               (errno != EACCES && errno != EROFS && errno != EPERM);
+  return true;
+}
 
 bool ActingOwnerMayWrite(const struct stat& st) {
   if (!acting_as_owner) return true;

@@ -56,6 +56,13 @@ bool ActingAsOwner();
 // group's or everyone else's). True when the thread acts as itself.
 bool ActingOwnerMayWrite(const struct stat& st);
 
+// Whether the user this thread acts as may create and rename entries in
+// the folder open at fd: by the permission bits that apply to that user
+// and by the system's own judgement (a read-only filesystem, say). *owner
+// gets the folder's owner. False with errno set when the folder cannot be
+// looked at; *may_write is then false.
+bool MayWriteIntoFolder(int fd, uid_t* owner, bool* may_write);
+
 }  // namespace tef::platform
 
 #endif  // TEF_PLATFORM_IDENTITY_H_

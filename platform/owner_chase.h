@@ -34,6 +34,7 @@
 #include <string_view>
 
 #include "platform/descriptor.h"
+#include "platform/file_id.h"
 
 namespace tef::platform {
 
@@ -61,13 +62,6 @@ struct ChaseRefusal {
   std::string target;
   uid_t from_owner = 0;  // the folder (or link) the step left
   uid_t to_owner = 0;    // what the step reached
-};
-
-// What names one file or folder on the machine.
-struct FileId {
-  dev_t device = 0;
-  ino_t inode = 0;
-  friend bool operator==(const FileId&, const FileId&) = default;
 };
 
 // Something a resolution reached: held by a descriptor opened with O_PATH

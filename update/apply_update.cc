@@ -1,9 +1,5 @@
 #include "update/apply_update.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <algorithm>
 #include <climits>
@@ -133,28 +129,22 @@ int FolderToWrite(platform::HeldTree& tree, const std::string& relative) {
   OutSystemError(shown);
 }
 
-// Whether whoever the update acts as may create and rename files in the
-// folder open at fd: by its permission bits for that user, and by the
-// system's own judgement (a read-only filesystem, say).
-bool MayWriteInto(int fd, const struct stat& st) {
-  if (!platform::ActingOwnerMayWrite(st)) return false;
-  return faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0 ||
-         (errno != EACCES && errno != EROFS && errno != EPERM);
-}
-
 // The folder at relative, checked as one the update may write into: held,
 // the installation owner's, and writable by whoever the update acts as.
 int CheckedFolderToWrite(platform::HeldTree& tree, const std::string& relative) {
   const int fd = FolderToWrite(tree, relative);
   const std::string shown = "Папка "_w + tree.program_root() + relative;
-  struct stat st;
-  if (fstat(fd, &st) != 0) OutSystemError(tree.program_root() + relative);
-  if (st.st_uid != tree.owner()) {
+  uid_t owner = 0;
+  bool may_write = false;
+  if (!platform::MayWriteIntoFolder(fd, &owner, &may_write)) {
+    OutSystemError(tree.program_root() + relative);
+  }
+  if (owner != tree.owner()) {
     RefuseNotWritable(shown, "принадлежит другому пользователю (номер "_w +
-                                 std::to_string(st.st_uid) + "), чем папка установки (номер "_w +
+                                 std::to_string(owner) + "), чем папка установки (номер "_w +
                                  std::to_string(tree.owner()) + ")"_w);
   }
-  if (!MayWriteInto(fd, st)) {
+  if (!may_write) {
     RefuseNotWritable(shown, "недоступна для записи пользователю, от имени которого выполняется "
                              "обновление"_w);
   }

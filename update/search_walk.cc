@@ -1,7 +1,5 @@
 #include "update/search_walk.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -136,9 +134,9 @@ class Walk {
   bool TakeWay() {
     FoundWay way;
     for (const Level& level : branch_) {
-      struct stat st;
-      if (fstat(level.folder.descriptor(), &st) != 0) return false;
-      way.push_back(FolderSeen{level.path.size(), platform::FileId{st.st_dev, st.st_ino}});
+      platform::FileId id;
+      if (!level.folder.Id(&id)) return false;
+      way.push_back(FolderSeen{level.path.size(), id});
     }
     ways_->push_back(std::move(way));
     return true;

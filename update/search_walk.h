@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/owner_chase.h"
+#include "platform/file_id.h"
 
 namespace tef {
 
