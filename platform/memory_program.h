@@ -22,6 +22,7 @@ struct ProgramRun {
   bool started = false;  // the program's main was reached
   int exit_code = 0;     // once started: its exit code, 128 + the signal that ended it
   std::string loader_text;  // not started: what it wrote before it ended
+  int exec_error = 0;  // not started: why the system refused to run it (ENOENT: no loader)
 };
 
 // Runs the executable in file as a child process and waits for it.

@@ -1,5 +1,6 @@
 #include "unattended/windows_module.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <vector>
@@ -31,15 +32,18 @@ std::string MissingLibrary(const std::string& loader_text) {
 // Why no part started, from what each part's loader said.
 struct NotStarted {
   const WindowsPart* part;
-  std::string loader_text;
+  platform::ProgramRun run;
 };
 std::string WhyNotStarted(const std::vector<NotStarted>& parts) {
   if (parts.empty()) return "в образе программы нет окон";
   std::string needed;
-  for (const auto& [part_of, loader_text] : parts) {
-    const std::string library = MissingLibrary(loader_text);
-    if (library.empty()) return "окна программы не удалось запустить: " + loader_text;
+  for (const auto& [part_of, run] : parts) {
     const WindowsPart& part = *part_of;
+    // No loader at all (no C library installed): what the part needs is
+    // its Qt, which brings the rest.
+    const std::string library =
+        run.exec_error == ENOENT ? std::string(part.library) : MissingLibrary(run.loader_text);
+    if (library.empty()) return "окна программы не удалось запустить: " + run.loader_text;
     needed += (needed.empty() ? "" : " или ") + library;
     if (library == part.library) needed += " (пакет Debian " + std::string(part.package) + ")";
   }
@@ -68,7 +72,7 @@ int StartWindows(const std::string& package_path, int argc, char** argv) {
     const platform::ProgramRun run =
         platform::RunProgramInMemory(program.file(), arguments, image.file().fd());
     if (run.started) return run.exit_code;
-    not_started.push_back({&part, run.loader_text});
+    not_started.push_back({&part, run});
   }
   std::cerr << NoWindowsLine(WhyNotStarted(not_started));
   return kExitBadCommandLine;
