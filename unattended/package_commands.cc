@@ -104,8 +104,11 @@ std::vector<ListedFile> ListedFiles(const std::string& listing) {
 }  // namespace
 
 std::string PackageName(const std::string& package_path) {
-  const std::string image = platform::OwnImagePath();
-  return image.empty() ? package_path : image;
+  // The program's own image, or the descriptor the windows were handed it
+  // by: named by the file the link leads to.
+  if (!package_path.starts_with("/proc/self/")) return package_path;
+  const std::string file = platform::LinkTarget(package_path);
+  return file.empty() ? package_path : file;
 }
 
 int PrintVersion() {
