@@ -28,6 +28,7 @@ std::string Quoted(const std::string& text) {
 class Debian11RootTest : public InstallationFixture {
  protected:
   void SetUp() override {
+    InstallationFixture::SetUp();
     if (geteuid() != 0) GTEST_SKIP() << "chroot and a mount namespace need root";
 #ifdef TEF_SANITIZED
     GTEST_SKIP() << "a build for the sanitizers links their shared runtimes";
@@ -35,7 +36,6 @@ class Debian11RootTest : public InstallationFixture {
     if (std::string(TEF_DEBIAN11_ROOT).empty() || !fs::exists(TEF_DEBIAN11_ROOT "/usr/bin/Xvfb")) {
       GTEST_SKIP() << "no Debian 11 root given (scripts/debian11-root makes it; ./test gives it)";
     }
-    InstallationFixture::SetUp();
     MakeInstallation("5-2.9.0", 0);
     const std::string built = BuildPackage(TEF5_291_PATH);
     fs::remove_all(dir_.host("tree"));
