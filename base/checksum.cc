@@ -45,6 +45,18 @@ using Lanes = std::uint32_t __attribute__((vector_size(16)));
 constexpr int kGroupBytes = sizeof(Lanes);
 constexpr int kChunkGroups = 32;  // 512 bytes, the self-check's block size
 
+// The lanes of a and b (numbered 0-3 and 4-7) named by the indices. clang
+// knows this shuffle only as __builtin_shufflevector, GCC before 12 only as
+// __builtin_shuffle.
+template <int I0, int I1, int I2, int I3>
+Lanes Shuffle(Lanes a, Lanes b) {
+#if defined(__clang__)
+  return __builtin_shufflevector(a, b, I0, I1, I2, I3);
+#else
+  return __builtin_shuffle(a, b, Lanes{I0, I1, I2, I3});
+#endif
+}
+
 // Steps through `groups` 16-byte groups at p at once.
 //
 // Invariant behind it: while no step leaves sum 0, below before step i is
@@ -62,12 +74,12 @@ bool StepGroups(const unsigned char* p, int groups, KsState* state) {
   for (int g = 0; g < groups; ++g, p += kGroupBytes) {
     Lanes v;
     std::memcpy(&v, p, sizeof v);
-    Lanes prefix = v + __builtin_shufflevector(v, zero, 4, 0, 1, 2);
-    prefix += __builtin_shufflevector(prefix, zero, 4, 5, 0, 1);
+    Lanes prefix = v + Shuffle<4, 0, 1, 2>(v, zero);
+    prefix += Shuffle<4, 5, 0, 1>(prefix, zero);
     const Lanes w = ((base + prefix - v) & kLowMask) + v;
     zero_sums |= reinterpret_cast<Lanes>(w == kZeroSum);
     removed += w >> 30;
-    base += __builtin_shufflevector(prefix, prefix, 3, 3, 3, 3);
+    base += Shuffle<3, 3, 3, 3>(prefix, prefix);
   }
   if ((zero_sums[0] | zero_sums[1] | zero_sums[2] | zero_sums[3]) != 0) return false;
   state->below = base[0] & kLowMask;

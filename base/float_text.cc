@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 
 namespace tef {
@@ -23,15 +25,14 @@ std::string FixedText(double value, int decimals) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   // d.dddddddddddddde±x: the significant digits and the decimal exponent.
-  char scientific[32];
-  const auto result = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
-                                    std::chars_format::scientific, kSignificantDigits - 1);
+  const std::string text_e = CLocaleText(std::fabs(value), 'e', kSignificantDigits - 1);
+  const char* scientific = text_e.data();
   char significant[kSignificantDigits];
   significant[0] = scientific[0];
   std::copy(scientific + 2, scientific + 1 + kSignificantDigits, significant + 1);
   const char* exponent_text = scientific + 2 + kSignificantDigits;
   int exponent = 0;
-  std::from_chars(exponent_text + (*exponent_text == '+'), result.ptr, exponent);
+  std::from_chars(exponent_text + (*exponent_text == '+'), text_e.data() + text_e.size(), exponent);
   // The digit for 10^power: one of the significant digits, or a zero.
   auto digit_at = [&](int power) {
     const int index = exponent - power;
@@ -92,6 +93,18 @@ std::string NumericCat(double x, int digits, int max_len) {
   if (comma == std::string::npos || static_cast<int>(text.size()) <= max_len) return text;
   const int decimals = max_len - static_cast<int>(comma + 1);
   return DFloatToStr(x, decimals > 0 ? -decimals : 0);
+}
+
+std::string CLocaleText(double value, char conversion, int precision) {
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
+  const locale_t previous = uselocale(c_locale);
+  const char format[] = {'%', '.', '*', conversion, '\0'};
+  char text[400];  // "%.*f" of the largest double with 18 decimals fits
+  const int length = std::snprintf(text, sizeof text, format, precision, value);
+  uselocale(previous);
+  return length > 0 ? std::string(text, std::min<std::size_t>(static_cast<std::size_t>(length),
+                                                               sizeof text - 1))
+                    : std::string();
 }
 
 }  // namespace tef

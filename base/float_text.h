@@ -1,6 +1,6 @@
 // Rounding and fixed-point text of money and quantity values, with the
-// decimal comma. The comma is written by this code: the C locale is never
-// consulted or changed.
+// decimal comma. The comma is written by this code: the process's locale is
+// never consulted or changed.
 #ifndef TEF_BASE_FLOAT_TEXT_H_
 #define TEF_BASE_FLOAT_TEXT_H_
 
@@ -37,6 +37,11 @@ std::string MFloatToStr(double x, int digits, int min_decimals);
 // integer part alone fills max_len. A text whose integer part is longer
 // than max_len stays longer.
 std::string NumericCat(double x, int digits, int max_len);
+
+// value as printf's "%.*e" (conversion 'e') or "%.*f" ('f') writes it in the
+// C locale, whatever locale the process has taken (the windows take the
+// user's, whose decimal point may be a comma).
+std::string CLocaleText(double value, char conversion, int precision);
 
 }  // namespace tef
 

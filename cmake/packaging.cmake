@@ -1,5 +1,6 @@
 # The .deb of the vendor's tools: what `cmake --install` installs (tefpack
-# and tefrec, the release image they build packages over, their man pages),
+# and tefrec, the release image they build packages over, their man pages,
+# the copyright file, changelog and README),
 # made in the build folder by
 #
 #   cpack -G DEB
@@ -8,21 +9,37 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "TEF-5 update team")
 set(CPACK_PACKAGE_CONTACT "TEF-5 update team <tef-update@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tools that build and check TEF-5 update packages")
-set(CPACK_PACKAGE_DESCRIPTION
-    "tefpack builds update packages for TEF-5 edition 2.9.2 from a tree of file sets over the \
-updater's release image (installed as share/tef/tef5_291), and verifies and lists them; tefrec \
-shows, checks, extracts and compacts record files; tefverify runs a package only when a key the \
-machine trusts signed it, and then exactly the bytes it verified.")
-set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+# The extended description as Debian wants it: lines of at most 80
+# characters (CPack puts the summary before it and the leading blanks).
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "tefpack builds update packages for TEF-5 edition 2.9.2 from a tree of file
+sets over the updater's release image (installed as /usr/lib/tef/tef5_291,
+statically linked), and verifies and lists them; tefrec shows, checks,
+extracts and compacts record files; tefverify runs a package only when a key
+the machine trusts signed it, and then exactly the bytes it verified.")
+set(CPACK_DEBIAN_PACKAGE_SECTION admin)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The tools are installed as built, with their debug information; the
 # package carries them stripped.
 set(CPACK_STRIP_FILES ON)
-# The libraries tefpack and tefrec link, at the versions dpkg-shlibdeps asks
-# for on Debian 12. They are given by hand because dpkg-shlibdeps would read
-# every ELF file of the package, the release image too, and make the tools
-# depend on the updater's Qt, which they never load: the image is data for
-# tefpack.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11), liblzma5 (>= 5.1.1alpha+20120614)")
+# dpkg-shlibdeps reads every ELF file of the package: tefpack and tefrec
+# need the C and C++ runtimes; the release image needs nothing (its windows
+# are compressed data inside it, and never run here).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# What Debian wants in /usr/share/doc/<package>: the copyright file, the
+# changelog compressed as dpkg installs it (gzip -9n, no name or time in the
+# header), and the README the tools' --help points to.
+set(TEF_CHANGELOG ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${TEF_CHANGELOG}
+                   COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/cmake/debian/changelog > ${TEF_CHANGELOG}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/cmake/debian/changelog
+                   COMMENT "Compressing the package's changelog")
+add_custom_target(tef_changelog ALL DEPENDS ${TEF_CHANGELOG})
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright ${TEF_CHANGELOG}
+              ${PROJECT_SOURCE_DIR}/README.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# What lintian is told about the release image (the file says why).
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${CPACK_PACKAGE_NAME})
 include(CPack)

@@ -55,6 +55,14 @@ function(tef_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
+# The window code's Qt (TEF_QT, Qt6 unless a windows part is built for Qt5).
+find_package(${TEF_QT} REQUIRED COMPONENTS Widgets)
+set(TEF_QT_WIDGETS ${TEF_QT}::Widgets)
+
+if(TEF_WINDOWS_ONLY)
+  return()
+endif()
+
 # The man page of a tool, written when the tool is built (cmake/man_page.cmake)
 # and installed with it.
 find_program(TEF_HELP2MAN help2man REQUIRED)

@@ -79,7 +79,8 @@ TSelPath::TSelPath(QWidget* owner, const std::string& start) : QDialog(owner) {
   }
   if (!SetDirectory(start_)) FillList();
 
-  connect(DCB, &QComboBox::activated, this, &TSelPath::DCBChange);
+  // Qt 5 has a second activated(), with the text: the one with the index.
+  connect(DCB, qOverload<int>(&QComboBox::activated), this, &TSelPath::DCBChange);
   connect(DLB, &QListWidget::itemDoubleClicked, this, &TSelPath::DLBChange);
   connect(KYes, &QPushButton::clicked, this, &TSelPath::KYesClick);
   connect(KNo, &QPushButton::clicked, this, &TSelPath::KNoClick);

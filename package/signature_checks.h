@@ -2,8 +2,8 @@
 // cryptography library: reading this machine's trusted keys (their files are
 // base64 text) and verifying a signature within the checksum's pass. The
 // update reaches them through the table installed here, never directly, so
-// that code which only drives the update — the windows' module, which the
-// program hands its own table — carries no copy of the library.
+// that code which only drives the update carries no copy of the library
+// unless its program installs the library's table.
 //
 // A program that runs the update installs LibrarySignatureChecks() before it
 // starts, as it installs its message presenter; so do the tests' mains.

@@ -33,6 +33,12 @@ bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+// C libraries older than the call (Linux 5.6) have no name for its number,
+// which is the same on every architecture.
+#ifndef SYS_openat2
+#define SYS_openat2 437
+#endif
+
 // The kernel refuses, in one step, a link and a mount crossing anywhere on
 // the way (the name itself included), bind mounts of the same filesystem too.
 Descriptor OpenChildInOneStep(int parent_fd, const char* host_name) {

@@ -2,14 +2,15 @@
 #include "platform/identity.h"
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/fsuid.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
+
+#include "platform/user_files.h"
 
 namespace tef::platform {
 namespace {
@@ -34,29 +35,17 @@ bool ThreadSetFsIds(uid_t uid, gid_t gid) {
          static_cast<uid_t>(syscall(SYS_setfsuid, static_cast<uid_t>(-1))) == uid;
 }
 
-// The user database's gid and groups of uid; group and no others for a
-// uid it does not know.
+// The gid and groups the user and group files give uid; group and no
+// others for a uid they do not know.
 void GroupsOf(uid_t uid, gid_t group, gid_t* gid, std::vector<gid_t>* groups) {
-  *gid = group;
-  groups->clear();
-  std::vector<char> buffer(16384);
-  struct passwd entry;
-  struct passwd* found = nullptr;
-  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+  const std::optional<UserEntry> user = FindUser(ReadSystemFile(kPasswdFile), uid);
+  if (!user) {
+    *gid = group;
+    groups->clear();
     return;
   }
-  *gid = entry.pw_gid;
-  int count = 32;
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    groups->resize(static_cast<std::size_t>(count));
-    int asked = count;
-    if (getgrouplist(entry.pw_name, entry.pw_gid, groups->data(), &asked) >= 0) {
-      groups->resize(static_cast<std::size_t>(asked));
-      return;
-    }
-    count = asked > count ? asked : count * 2;
-  }
-  groups->assign(1, entry.pw_gid);
+  *gid = user->gid;
+  *groups = GroupsOfUser(ReadSystemFile(kGroupFile), user->name, user->gid);
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ class ActAsOwner {
   // Takes owner's identity on this thread when the process runs as root
   // (effective uid 0) and owner is not root; otherwise, and inside another
   // ActAsOwner of the same thread, nothing changes.
-  // The gid and groups are those the user database gives owner; a uid it
-  // does not know gets group as its gid and no other groups. acting() tells
+  // The gid and groups are those the user and group files give owner
+  // (platform/user_files.h); a uid they do not know gets group as its gid
+  // and no other groups. acting() tells
   // whether the identity was taken; failed() whether taking it failed
   // (errno then holds the reason, and the thread is back as it was).
   ActAsOwner(uid_t owner, gid_t group);

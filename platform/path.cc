@@ -207,9 +207,9 @@ std::string CurrentHostFolder() {
   return current_host;
 }
 
-std::string OwnImagePath() {
+std::string LinkTarget(const std::string& proc_link) {
   std::error_code error;
-  const std::filesystem::path image = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::filesystem::path image = std::filesystem::read_symlink(proc_link, error);
   return error ? std::string() : image.string();
 }
 

@@ -58,9 +58,9 @@ std::string CurrentHostFolder();
 // (so a folder saved with CurrentHostFolder can always be restored).
 bool SetCurrentHostFolder(std::string_view host_folder);
 
-// The host path of the running program's own file, as the system names it
-// (/proc/self/exe); empty when it cannot tell.
-std::string OwnImagePath();
+// The host path a link of /proc leads to (/proc/self/exe: the running
+// program's own file); empty when it cannot tell.
+std::string LinkTarget(const std::string& proc_link);
 
 }  // namespace tef::platform
 

@@ -1,6 +1,5 @@
 #include "platform/volumes.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -10,10 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/cp1251.h"
 #include "platform/drives.h"
 #include "platform/path.h"
+#include "platform/user_files.h"
 
 namespace tef::platform {
 namespace {
@@ -45,8 +46,8 @@ bool IsUsableFolder(const std::string& host, dev_t device) {
 std::string HomeFolder() {
   const char* home = std::getenv("HOME");
   if (home != nullptr && *home != '\0') return home;
-  const passwd* user = getpwuid(getuid());
-  return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
+  const std::optional<UserEntry> user = FindUser(ReadSystemFile(kPasswdFile), getuid());
+  return user ? user->home : "";
 }
 
 class HostVolumes : public Volumes {

@@ -1,7 +1,6 @@
 #include "recfile/tbufdyn.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -52,7 +51,8 @@ void TBufDyn::Reserve(std::int64_t body, const char* op) {
   if (need > capacity_) {
     const std::int64_t size = RoundUp(need, granularity_);
     if (size > kMaxCapacity) ThrowPosition(op);
-    auto fresh = std::make_unique_for_overwrite<char[]>(size);
+    // Not zeroed here: every byte is written below.
+    std::unique_ptr<char[]> fresh(new char[static_cast<std::size_t>(size)]);
     if (capacity_ > 0) std::memcpy(fresh.get(), buffer_.get(), capacity_);
     std::memset(fresh.get() + capacity_, 0, size - capacity_);
     buffer_ = std::move(fresh);
@@ -211,7 +211,12 @@ char TBufDyn::GCharBody() { return *Fetch(1, "(GCharBody)"); }
 std::uint8_t TBufDyn::GByteBody() { return static_cast<std::uint8_t>(*Fetch(1, "(GByteBody)")); }
 std::uint16_t TBufDyn::GWordBody() { return LoadLe16(Fetch(2, "(GWordBody)")); }
 std::uint32_t TBufDyn::GDWordBody() { return LoadLe32(Fetch(4, "(GDWordBody)")); }
-double TBufDyn::GDoubleBody() { return std::bit_cast<double>(LoadLe64(Fetch(8, "(GDoubleBody)"))); }
+double TBufDyn::GDoubleBody() {
+  const std::uint64_t bits = LoadLe64(Fetch(8, "(GDoubleBody)"));
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
 
 std::string TBufDyn::GAnsiBody() {
   // Checked as a whole, so a text cut short leaves the position unchanged.
@@ -229,7 +234,9 @@ void TBufDyn::SByteBody(std::uint8_t value) { *Room(1, "(SByteBody)") = static_c
 void TBufDyn::SWordBody(std::uint16_t value) { StoreLe16(Room(2, "(SWordBody)"), value); }
 void TBufDyn::SDWordBody(std::uint32_t value) { StoreLe32(Room(4, "(SDWordBody)"), value); }
 void TBufDyn::SDoubleBody(double value) {
-  StoreLe64(Room(8, "(SDoubleBody)"), std::bit_cast<std::uint64_t>(value));
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  StoreLe64(Room(8, "(SDoubleBody)"), bits);
 }
 
 void TBufDyn::SAnsiBody(const std::string& value) {

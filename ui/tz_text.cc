@@ -174,7 +174,12 @@ void TZText::paintEvent(QPaintEvent*) {
 }
 
 void TZText::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+  const QPoint at = event->position().toPoint();
+#else
+  const QPoint at = event->pos();
+#endif
+  if (event->button() == Qt::LeftButton && rect().contains(at)) {
     emit clicked();
   }
   QWidget::mouseReleaseEvent(event);

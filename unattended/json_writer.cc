@@ -5,9 +5,17 @@
 #include <cstdio>
 #include <system_error>
 
+#include "base/float_text.h"
 #include "platform/cp1251.h"
 
 namespace tef {
+namespace {
+
+// The longest number text written; a longer one (a huge value, written
+// fixed-point) is written as null.
+constexpr std::size_t kLongestReal = 64;
+
+}  // namespace
 
 std::string JsonQuoted(std::string_view utf8) {
   std::string quoted = "\"";
@@ -114,14 +122,12 @@ JsonWriter& JsonWriter::Integer(std::int64_t value) {
 }
 
 JsonWriter& JsonWriter::Real(double value) {
-  // Not printf: the locale may make the decimal point a comma.
-  char text[64];
-  const std::to_chars_result written =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+  // Never in the process's locale, which may make the decimal point a comma.
+  const std::string text = CLocaleText(value, 'f', 3);
   // JSON has no infinities or NaN; a number too long to write is as good.
-  if (!std::isfinite(value) || written.ec != std::errc()) return Null();
+  if (!std::isfinite(value) || text.empty() || text.size() > kLongestReal) return Null();
   Next();
-  text_.append(text, written.ptr);
+  text_ += text;
   return *this;
 }
 

@@ -104,10 +104,13 @@ std::vector<ListedFile> ListedFiles(const std::string& listing) {
 }  // namespace
 
 std::string PackageName(const std::string& package_path) {
-  const std::string image = platform::OwnImagePath();
+  // The program's own image, or the descriptor the windows were handed it
+  // by: named by the file the link leads to.
+  if (!package_path.starts_with("/proc/self/")) return package_path;
+  const std::string file = platform::LinkTarget(package_path);
   // Started from memory (by the verifier), the image has no file name.
-  if (image.starts_with("/memfd:")) return kPackageName;
-  return image.empty() ? package_path : image;
+  if (file.starts_with("/memfd:")) return kPackageName;
+  return file.empty() ? package_path : file;
 }
 
 int PrintVersion() {

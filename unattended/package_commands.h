@@ -11,8 +11,9 @@
 namespace tef {
 
 // The package's name in what it prints and logs: the real path of the
-// program's own file (package_path names it through /proc/self/exe), as
-// tefpack is given it; package_path when the system cannot tell, and
+// package's file where package_path reaches it through /proc (the
+// program's /proc/self/exe, the windows' /proc/self/fd/N), as tefpack is
+// given it; package_path itself otherwise, and when the system cannot tell;
 // kPackageName when the program was started from memory.
 std::string PackageName(const std::string& package_path);
 

@@ -7,7 +7,7 @@
 
 namespace tef {
 
-int RunProgram(const CommandLine& line, const std::string& package_path, char* program_name) {
+int RunProgram(const CommandLine& line, const std::string& package_path, int argc, char** argv) {
   RunReport report(line.action);
   switch (line.action) {
     case CommandLine::Action::kVersion:
@@ -22,7 +22,7 @@ int RunProgram(const CommandLine& line, const std::string& package_path, char* p
     case CommandLine::Action::kWindows:
       break;
   }
-  return ShowWindows(line, package_path, program_name);
+  return ShowWindows(package_path, argc, argv);
 }
 
 }  // namespace tef

@@ -1,5 +1,5 @@
 // The update program from its command line to its exit code: one of the
-// answers and runs that need no window, or the windows, loaded from the
+// answers and runs that need no window, or the windows, started from the
 // program's own image only then (unattended/windows_module.h).
 #ifndef TEF_UNATTENDED_PROGRAM_H_
 #define TEF_UNATTENDED_PROGRAM_H_
@@ -11,9 +11,9 @@
 namespace tef {
 
 // Runs what line asks of the package at package_path (a host path: the
-// program's own image). program_name is argv[0], for the windows'
-// application object.
-int RunProgram(const CommandLine& line, const std::string& package_path, char* program_name);
+// program's own image). argv is the program's own, handed on to the
+// windows.
+int RunProgram(const CommandLine& line, const std::string& package_path, int argc, char** argv);
 
 }  // namespace tef
 

@@ -1,66 +1,81 @@
 #include "unattended/windows_module.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
-#include <string_view>
+#include <vector>
 
 #include "codec/lzma_alone.h"
 #include "package/host_file.h"
 #include "package/image_sections.h"
 #include "package/package_report.h"
-#include "platform/memory_module.h"
+#include "platform/memory_program.h"
 #include "unattended/exit_codes.h"
 #include "update/unpack_package.h"
 
 namespace tef {
 namespace {
 
-// The libraries the windows need that a machine without a desktop may
-// lack, and the Debian packages that bring them.
-struct LibraryPackage {
-  std::string_view library;
-  std::string_view package;
-};
-constexpr LibraryPackage kLibraryPackages[] = {
-    {"libQt6Widgets.so.6", "libqt6widgets6"},
-    {"libQt6Gui.so.6", "libqt6gui6"},
-    {"libQt6Core.so.6", "libqt6core6"},
-    {"libcups.so.2", "libcups2"},
-};
-
-// Why the loader refused the windows, from its own text: for a library it
-// could not find ("libX.so.N: cannot open shared object file: ..."), the
-// library and the package to install.
-std::string WhyNotLoaded(const std::string& loader_text) {
-  const std::string_view missing = ": cannot open shared object file";
-  const std::size_t at = loader_text.find(missing);
-  if (at == std::string::npos || loader_text.starts_with("/proc/")) {
-    return "окна программы не удалось загрузить: " + loader_text;
-  }
-  const std::string library = loader_text.substr(0, at);
-  std::string why = "для окон программы нужна библиотека " + library;
-  for (const LibraryPackage& known : kLibraryPackages) {
-    if (library == known.library) why += " (пакет Debian " + std::string(known.package) + ")";
-  }
-  return why + ", а её нет";
+// The library a loader could not find, from its own text ("...: error
+// while loading shared libraries: libX.so.N: cannot open shared object
+// file: ..."); empty when it failed for another reason.
+std::string MissingLibrary(const std::string& loader_text) {
+  const std::string_view before = "error while loading shared libraries: ";
+  const std::string_view after = ": cannot open shared object file";
+  const std::size_t start = loader_text.find(before);
+  if (start == std::string::npos) return "";
+  const std::size_t from = start + before.size();
+  const std::size_t end = loader_text.find(after, from);
+  return end == std::string::npos ? "" : loader_text.substr(from, end - from);
 }
 
-// Loads the windows from the image at package_path; nullptr with *why
-// when they cannot be. Errors reading the image raise.
-void* LoadWindows(const std::string& package_path, std::string* why) {
-  HostFile image(package_path, HostFile::Mode::kRead, kPackageName);
-  for (const ImageSection& section : ImageSections(image)) {
-    if (section.name != kWindowsSection) continue;
-    HostFile module(platform::OsFile::CreateInMemory("tef_windows"), kPackageName);
-    image.Seek(static_cast<std::int64_t>(section.offset), 0);
-    DecodeAlone(image, module, nullptr);
-    std::string loader_text;
-    void* loaded = platform::LoadModule(module.file(), &loader_text);
-    if (loaded == nullptr) *why = WhyNotLoaded(loader_text);
-    return loaded;
+// Why no part started, from what each part's loader said.
+struct NotStarted {
+  const WindowsPart* part;
+  platform::ProgramRun run;
+};
+std::string WhyNotStarted(const std::vector<NotStarted>& parts) {
+  if (parts.empty()) return "в образе программы нет окон";
+  std::string needed;
+  for (const auto& [part_of, run] : parts) {
+    const WindowsPart& part = *part_of;
+    // No loader at all (no C library installed): what the part needs is
+    // its Qt, which brings the rest.
+    const std::string library =
+        run.exec_error == ENOENT ? std::string(part.library) : MissingLibrary(run.loader_text);
+    if (library.empty()) return "окна программы не удалось запустить: " + run.loader_text;
+    needed += (needed.empty() ? "" : " или ") + library;
+    if (library == part.library) needed += " (пакет Debian " + std::string(part.package) + ")";
   }
-  *why = std::string("в образе программы нет окон (раздела ") + kWindowsSection + ")";
-  return nullptr;
+  return "для окон программы нужна библиотека " + needed + ", а её нет";
+}
+
+// Starts the parts the image at package_path carries, in turn, until one
+// starts; its exit code, or kExitBadCommandLine after the line that says
+// why none did. Errors reading the image raise.
+int StartWindows(const std::string& package_path, int argc, char** argv) {
+  HostFile image(package_path, HostFile::Mode::kRead, kPackageName);
+  const std::vector<ImageSection> sections = ImageSections(image);
+  std::vector<std::string> arguments = {argv[0],
+                                        "/proc/self/fd/" + std::to_string(image.file().fd())};
+  arguments.insert(arguments.end(), argv + 1, argv + argc);
+  std::vector<NotStarted> not_started;
+  for (const WindowsPart& part : kWindowsParts) {
+    const ImageSection* found = nullptr;
+    for (const ImageSection& section : sections) {
+      if (section.name == part.section) found = &section;
+    }
+    if (found == nullptr) continue;  // an image built without this part
+    HostFile program(platform::OsFile::CreateInMemory("tef_windows"), kPackageName);
+    image.Seek(static_cast<std::int64_t>(found->offset), 0);
+    DecodeAlone(image, program, nullptr);
+    const platform::ProgramRun run =
+        platform::RunProgramInMemory(program.file(), arguments, image.file().fd());
+    if (run.started) return run.exit_code;
+    not_started.push_back({&part, run});
+  }
+  std::cerr << NoWindowsLine(WhyNotStarted(not_started));
+  return kExitBadCommandLine;
 }
 
 }  // namespace
@@ -79,28 +94,29 @@ std::string NamedDisplay() {
   return "";
 }
 
-int ShowWindows(const CommandLine& line, const std::string& package_path, char* program_name) {
+int ShowWindows(const std::string& package_path, int argc, char** argv) {
   if (NamedDisplay().empty()) {
     std::cerr << NoWindowsLine("нет дисплея, окна программы показать негде");
     return kExitBadCommandLine;
   }
-  void* windows = nullptr;
-  std::string why;
-  if (const int code = RunCommand(kPackageName, [&] {
-        windows = LoadWindows(package_path, &why);
-        return 0;
-      });
-      code != 0) {
-    return code;
-  }
-  const auto entry =
-      windows != nullptr ? reinterpret_cast<WindowsEntry>(platform::ModuleSymbol(windows, kWindowsEntry))
-                         : nullptr;
-  if (entry == nullptr) {
-    std::cerr << NoWindowsLine(windows == nullptr ? why : "в окнах программы нет точки входа");
+  return RunCommand(kPackageName,
+                    [&] { return StartWindows(package_path, argc, argv); });
+}
+
+int WindowsMain(int argc, char** argv, const RunWindows& run) {
+  if (argc < 3 || !platform::ProgramStarted(argv[1])) {
+    std::cerr << NoWindowsLine("окна программы запускает только она сама");
     return kExitBadCommandLine;
   }
-  return entry(line, package_path, program_name, InstalledSignatureChecks());
+  std::vector<char*> own = {argv[0]};
+  own.insert(own.end(), argv + 3, argv + argc);
+  own.push_back(nullptr);
+  CommandLine line;
+  if (const int code = ParseCommandLine(static_cast<int>(own.size()) - 1, own.data(), &line);
+      code >= 0) {
+    return code;
+  }
+  return run(line, argv[2], argv[0]);
 }
 
 }  // namespace tef

@@ -16,5 +16,5 @@ int main(int argc, char** argv) {
   tef::SetSignatureChecks(&tef::LibrarySignatureChecks());
   tef::CommandLine line;
   if (const int code = tef::ParseCommandLine(argc, argv, &line); code >= 0) return code;
-  return tef::RunProgram(line, "/proc/self/exe", argv[0]);
+  return tef::RunProgram(line, "/proc/self/exe", argc, argv);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tools as a user gets them: `cmake --install` of the build into a fresh
 # prefix, then only what was installed there is run. The installed tefpack
-# builds a package over the installed release image, verifies and lists it,
+# builds a package over the installed release image (found with no
+# --image), verifies and lists it,
 # and the package verifies itself alike;
 # the installed tefrec checks an archive; each tool's man page is there
 # (tefverify's, the verifier's, too).
@@ -23,15 +24,16 @@ prefix=$work/prefix
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" ||
   fail "cmake --install failed: $(cat "$work/install.log")"
 installed=$(cd "$prefix" && find . ! -type d | sort | tr '\n' ' ')
-expected='./bin/tefpack ./bin/tefrec ./bin/tefverify ./share/man/man1/tefpack.1.gz ./share/man/man1/tefrec.1.gz ./share/man/man1/tefverify.1.gz ./share/tef/tef5_291 '
+doc=./share/doc/tef5-update-tools
+expected="./bin/tefpack ./bin/tefrec ./bin/tefverify ./lib/tef/tef5_291 $doc/README.md $doc/changelog.gz $doc/copyright ./share/lintian/overrides/tef5-update-tools ./share/man/man1/tefpack.1.gz ./share/man/man1/tefrec.1.gz ./share/man/man1/tefverify.1.gz "
 [[ $installed == "$expected" ]] || fail "installed: $installed; expected: $expected"
-cmp -s "$prefix/share/tef/tef5_291" "$release_image" || fail "share/tef/tef5_291 is not the release image"
+cmp -s "$prefix/lib/tef/tef5_291" "$release_image" || fail "lib/tef/tef5_291 is not the release image"
 
 mkdir -p "$work/tree/set1/EXE" "$work/tree/set4/LBN"
 printf 'TEF-5 2.9.2 program\n' >"$work/tree/set1/EXE/tef.exe"
 printf 'library form\n' >"$work/tree/set4/LBN/form001.lbn"
 tefpack=$prefix/bin/tefpack
-"$tefpack" build "$work/tree" --image "$prefix/share/tef/tef5_291" -o "$work/tef5_291.exe" \
+"$tefpack" build "$work/tree" -o "$work/tef5_291.exe" \
   >"$work/build.log" 2>&1 || fail "tefpack build failed: $(cat "$work/build.log")"
 if grep -q warning "$work/build.log"; then fail "tefpack build warned: $(cat "$work/build.log")"; fi
 "$tefpack" verify "$work/tef5_291.exe" >"$work/verify.log" || fail "tefpack verify: $(cat "$work/verify.log")"

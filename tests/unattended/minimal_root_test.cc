@@ -1,9 +1,8 @@
-// The package on a machine that holds nothing but what it needs to start:
-// a root with the package, an installation, /proc, the loader and the
-// libraries the loader resolves for the package, entered with chroot from a
-// mount namespace of its own. No Qt, no X, no /usr/share: the unattended
-// mode must run there in full, and the plain start must say in one line
-// why it shows no windows.
+// The package on a machine that holds nothing at all: a root with the
+// package, an installation, /proc and /tmp, entered with chroot from a
+// mount namespace of its own. No loader, no C library, no Qt: the
+// unattended mode must run there in full, and the plain start must say in
+// one line why it shows no windows and what to install.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -16,14 +15,15 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "package/host_file.h"
+#include "package/image_sections.h"
 #include "tests/support/installation_fixture.h"
-#include "tests/support/linked_libraries.h"
 #include "tests/support/package_fixture.h"
 #include "tests/unattended/package_process.h"
+#include "unattended/windows_module.h"
 
 namespace tef::testing {
 namespace {
@@ -35,23 +35,6 @@ constexpr char kNoDisplayLine[] =
     "tef5_291.exe: нет дисплея, окна программы показать негде; без окон обновление выполняется "
     "так: tef5_291.exe --unattended --accept-licence --folder ПАПКА (подробнее: tef5_291.exe "
     "--help)\n";
-constexpr char kMissingLibrary[] = "tef5_291.exe: для окон программы нужна библиотека ";
-constexpr char kDebianPackage[] = " (пакет Debian ";
-
-// What a machine without a desktop has anyway: the C and C++ runtimes and
-// what the codec brings. Anything past these
-// (Qt, X, GL and theirs) would keep the package from starting there.
-bool BaseLibrary(const LinkedLibrary& library) {
-  static const std::regex base(
-      R"((libc|libm|libstdc\+\+|libgcc_s|liblzma)\.so\.[0-9.]+)"
-      R"(|linux-vdso\.so\.[0-9]+|ld-linux[-a-z0-9_.]*\.so\.[0-9]+)");
-#ifdef TEF_SANITIZED
-  // A build for the sanitizers links their runtimes into every program.
-  static const std::regex sanitizer(R"((libasan|libubsan)\.so\.[0-9.]+)");
-  if (std::regex_match(library.name, sanitizer)) return true;
-#endif
-  return std::regex_match(library.name, base);
-}
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -78,7 +61,8 @@ class MinimalRootTest : public InstallationFixture {
     fs::remove_all(dir_.host("tree"));
     fs::rename(built, package_);
     chmod(package_.c_str(), 0755);
-    libraries_ = LibrariesOf(package_);
+    HostFile image(TEF5_291_PATH, HostFile::Mode::kRead);
+    for (const ImageSection& section : ImageSections(image)) carried_ += section.name + "\n";
   }
 
   // The root is the fixture's folder: drive C: is its /c, so the fixture's
@@ -86,17 +70,9 @@ class MinimalRootTest : public InstallationFixture {
   // Skips when this machine cannot make the root.
   void MakeRoot() {
     if (geteuid() != 0) GTEST_SKIP() << "chroot and a mount namespace need root";
-    ASSERT_TRUE(libraries_.listed) << libraries_.listing;
-    for (const LinkedLibrary& library : libraries_.libraries) {
-      if (library.path.empty()) continue;  // the vDSO comes with the kernel
-      // The file itself, where the loader looks for it: the host's links
-      // (/lib64 and /lib into /usr) need not be there.
-      const fs::path inside = dir_.path() / fs::path(library.path).relative_path();
-      fs::create_directories(inside.parent_path());
-      fs::copy_file(fs::canonical(library.path), inside, fs::copy_options::overwrite_existing);
-      fs::permissions(inside, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                  fs::perms::others_read | fs::perms::others_exec);
-    }
+#ifdef TEF_SANITIZED
+    GTEST_SKIP() << "a build for the sanitizers links their shared runtimes";
+#endif
     fs::create_directory(dir_.host("proc"));
     // --list decodes into an unnamed file in $TMPDIR, else /tmp: a root
     // without /tmp is not one anybody runs.
@@ -219,27 +195,9 @@ class MinimalRootTest : public InstallationFixture {
   }
 
   const std::string package_ = dir_.host(kPackageInside + 1);
-  LinkedLibraries libraries_;
+  std::string carried_;  // the names of the image's sections, one a line
   TempDir out_;  // the runs' output files, outside the root
 };
-
-// The package's executable pulls in no window library: everything the
-// windows need is loaded only when they are shown.
-TEST_F(MinimalRootTest, PackageNeedsOnlyTheBaseLibraries) {
-  ASSERT_TRUE(libraries_.listed) << libraries_.listing;
-  std::vector<std::string> beyond;
-  bool runtime = false;
-  for (const LinkedLibrary& library : libraries_.libraries) {
-    if (!BaseLibrary(library)) beyond.push_back(library.name);
-    runtime = runtime || library.name == "libc.so.6";
-  }
-  EXPECT_TRUE(runtime) << "the listing was not read:\n" << libraries_.listing;
-  std::string named;
-  for (const std::string& name : beyond) named += " " + name;
-  EXPECT_TRUE(beyond.empty()) << "libraries beyond the base ones:" << named
-                              << "\nldd of the package lists:\n"
-                              << libraries_.listing;
-}
 
 TEST_F(MinimalRootTest, VerifyListAndTheUpdateRunThere) {
   MakeRoot();
@@ -297,21 +255,17 @@ TEST_F(MinimalRootTest, PlainStartSaysWhyItShowsNoWindows) {
       EXPECT_EQ(result.err, kNoDisplayLine);
       continue;
     }
-    // "... нужна библиотека libX.so.N (пакет Debian libx) ...": the library
-    // really is the one missing, and the package is the one that has it.
-    ASSERT_TRUE(result.err.starts_with(kMissingLibrary)) << result.err;
-    const std::string rest = result.err.substr(std::strlen(kMissingLibrary));
-    const std::string library = rest.substr(0, rest.find(' '));
-    EXPECT_TRUE(std::regex_match(library, std::regex(R"(lib[^/]+\.so(\.[0-9]+)*)"))) << library;
-    EXPECT_EQ(FilesNamed(library), std::vector<std::string>()) << library;
-    ASSERT_TRUE(rest.substr(library.size()).starts_with(kDebianPackage)) << result.err;
-    const std::string after = rest.substr(library.size() + std::strlen(kDebianPackage));
-    const std::string debian = after.substr(0, after.find(')'));
-    std::string owners;
-    ASSERT_EQ(RunShell("dpkg -S '" + library + "'", &owners), 0) << owners;
-    EXPECT_TRUE(owners.starts_with(debian + ":") || Contains(owners, "\n" + debian + ":"))
-        << debian << " does not hold " << library << ":\n"
-        << owners;
+    // Every part the image carries is named with its Qt library and the
+    // Debian package that has it; the root has none of them.
+    std::string named;
+    for (const WindowsPart& part : kWindowsParts) {
+      if (carried_.find(std::string(part.section) + "\n") == std::string::npos) continue;
+      if (!named.empty()) named += " или ";
+      named += std::string(part.library) + " (пакет Debian " + std::string(part.package) + ")";
+      EXPECT_EQ(FilesNamed(std::string(part.library)), std::vector<std::string>());
+    }
+    EXPECT_EQ(result.err, NoWindowsLine("для окон программы нужна библиотека " + named +
+                                        ", а её нет"));
   }
 }
 

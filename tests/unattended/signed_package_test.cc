@@ -117,7 +117,7 @@ TEST_F(SignedPackageRunTest, AnyChangeAfterSigningIsRefusedWithCodeNine) {
   {
     HostFile image(TEF5_291_PATH, HostFile::Mode::kRead);
     for (const ImageSection& section : ImageSections(image)) {
-      if (section.name == kWindowsSection) windows_section = section.offset;
+      if (section.name == kWindowsParts[0].section) windows_section = section.offset;
     }
   }
   ASSERT_NE(windows_section, 0u);

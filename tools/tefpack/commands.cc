@@ -1,6 +1,7 @@
 #include "tools/tefpack/commands.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "package/package_signature.h"
 #include "package/signing_keys.h"
 #include "package/trusted_keys.h"
+#include "platform/path.h"
 #include "tools/tefpack/archive_tree.h"
 #include "tools/tefpack/archive_writer.h"
 #include "tools/tefpack/key_password.h"
@@ -243,6 +245,13 @@ int KeygenCommand(const std::string& name, bool no_password) {
               << public_file << ": public key " << KeyIdText(key.id) << '\n';
     return 0;
   });
+}
+
+std::string InstalledReleaseImage(const std::string& program_name) {
+  std::string program = platform::LinkTarget("/proc/self/exe");
+  if (program.empty()) program = program_name;
+  return (std::filesystem::path(program).parent_path().parent_path() / TEF_INSTALLED_IMAGE)
+      .string();
 }
 
 }  // namespace tef::tefpack

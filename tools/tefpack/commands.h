@@ -35,6 +35,12 @@ int ListCommand(const std::string& package);
 // and never through a link, and a failure leaves neither.
 int KeygenCommand(const std::string& name, bool no_password);
 
+// The release image installed with tefpack: TEF_INSTALLED_IMAGE, found
+// from tefpack's own file (bin/tefpack, so ../TEF_INSTALLED_IMAGE), whatever
+// the prefix. program_name is tefpack's argv[0], taken when its file
+// cannot be told.
+std::string InstalledReleaseImage(const std::string& program_name);
+
 }  // namespace tef::tefpack
 
 #endif  // TEF_TOOLS_TEFPACK_COMMANDS_H_

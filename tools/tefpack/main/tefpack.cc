@@ -1,6 +1,6 @@
 // tefpack: the vendor's tool that builds, checks and lists update packages.
 //
-//   tefpack build TREE --image IMAGE -o PACKAGE [--sign NAME.key]
+//   tefpack build TREE [--image IMAGE] -o PACKAGE [--sign NAME.key]
 //   tefpack archive TREE -o FILE
 //   tefpack verify PACKAGE [--key NAME.pub]
 //   tefpack list PACKAGE
@@ -24,8 +24,9 @@ int main(int argc, char** argv) {
   app.footer(
       "A package is the updater's stripped release image with the update archive of a tree\n"
       "appended, LZMA-encoded, and a trailer. The release image is driver/tef5_291-release\n"
-      "of a build, or share/tef/tef5_291 where the tools are installed; an image that\n"
-      "carries debug sections is taken with a warning.\n"
+      "of a build, or " TEF_INSTALLED_IMAGE " beside the installed tools, which build\n"
+      "takes when no --image is given; an image that carries debug sections is taken with\n"
+      "a warning. More in " TEF_INSTALLED_README " where the tools are installed.\n"
       "A package may be signed with an Ed25519 key in minisign's formats. The password of a\n"
       "secret key is typed at the terminal, or taken from TEFPACK_KEY_PASSWORD when set.");
   app.set_version_flag("--version", std::string("tefpack ") + TEF_VERSION);
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
 
   CLI::App* build = app.add_subcommand("build", "Build a package from a tree of file sets.");
   build->add_option("TREE", tree, "Folder holding set1 .. set5")->required();
-  build->add_option("--image", image, "The updater's release image")->required();
+  build->add_option("--image", image,
+                    "The updater's release image (default: the one installed with tefpack)");
   build->add_option("-o,--output", output, "The package to write")->required();
   build->add_option("--sign", sign,
                     "Sign the package with this secret key file, and write PACKAGE.minisig, "
@@ -92,7 +94,10 @@ int main(int argc, char** argv) {
   // SIGINT, SIGTERM and SIGHUP stop a command at its next block, its work
   // files removed; a second one ends it at once.
   tef::platform::CatchStopSignals();
-  if (*build) return BuildCommand(tree, image, output, sign);
+  if (*build) {
+    if (image.empty()) image = InstalledReleaseImage(argv[0]);
+    return BuildCommand(tree, image, output, sign);
+  }
   if (*archive) return ArchiveCommand(tree, output);
   if (*verify) return VerifyCommand(package, key);
   if (*keygen) return KeygenCommand(output, no_password);
