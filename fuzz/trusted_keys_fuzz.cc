@@ -69,6 +69,8 @@ void Run(const std::uint8_t* data, std::size_t size) {
     const std::string path = folder + "/" + name;
     const mode_t mode = input.ConsumeIntegral<std::uint16_t>() & 0777;
     const int kind = input.ConsumeIntegralInRange(0, 4);
+    struct stat taken;
+    if (::lstat(path.c_str(), &taken) == 0) continue;  // never written through, nor a fifo opened
     switch (kind) {
       case 0:
         Write(path, input.ConsumeRandomLengthString(5000));
