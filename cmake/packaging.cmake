@@ -23,6 +23,5 @@ set(CPACK_STRIP_FILES ON)
 # depend on the updater's Qt, which they never load: the image is data for
 # tefpack.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11), liblzma5 (>= 5.1.1alpha+20120614), \
-libmount1 (>= 2.24.2)")
+    "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11), liblzma5 (>= 5.1.1alpha+20120614)")
 include(CPack)

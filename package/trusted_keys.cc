@@ -73,7 +73,8 @@ TrustedKeys Refused(TrustedKeys trust, TrustedKeys::State state, std::string bad
 TrustedKeys LoadTrustedKeysFrom(const std::string& host_path, bool required) {
   TrustedKeys trust;
   trust.folder = host_path;
-  platform::TrustedFolder folder = platform::OpenTrustedFolder(host_path);
+  platform::TrustedFolder folder =
+      platform::OpenTrustedFolder(host_path, platform::StickyEnd::kRefused);
   if (!folder.folder.valid()) {
     const int reason = platform::LastError();
     if (!folder.untrusted.empty()) {

@@ -6,7 +6,8 @@
 // verifies.
 //
 // The folder is reached as platform::OpenTrustedFolder reaches a log's
-// folder, and each key is opened relative to it, never through a link
+// folder, but may not itself be a sticky folder others write in, and each
+// key is opened relative to it, never through a link
 // (platform::OpenTrustedFile): a folder or key that another user could
 // change, or a key that cannot be read, is not quietly left out but makes
 // the trust unusable, and the package refuses to run.

@@ -25,6 +25,22 @@
 // filesystem has no lettered mount covering it is a drive of its own, since
 // nothing else would reach its files. When a folder is mounted over, only
 // the last mount there counts.
+//
+// A drive of the mount table may hold the scratch folder (holds_scratch)
+// only when its file system lies on a block device and root mounted it,
+// since what unpacking writes there is read back and installed. On a block
+// device: the device number the mount shows is one sysfs knows under
+// dev/block, or its source is a device node of such a block device (btrfs
+// shows an anonymous number for each subvolume, and its source names the
+// disk). Mounted by root: every mount of a kernel file system is, as only
+// root may make one in this mount namespace; a FUSE file system (fuse,
+// fuseblk, fuse.*) counts only when its user_id= option is 0, as a user's
+// mount serves whatever its program chooses, owners and bytes alike. An
+// overlay is taken as root's too (only root mounts one, over folders of its
+// choosing: a container's "/" is one). tmpfs, network file systems and
+// file systems on no block device (zfs datasets among them) hold no
+// scratch folder. Every drive of TEF_DRIVES may: that table is the
+// administrator's own.
 #ifndef TEF_PLATFORM_DRIVES_H_
 #define TEF_PLATFORM_DRIVES_H_
 
@@ -49,6 +65,8 @@ struct Drive {
   // The host's name for what is mounted there: the mount source (such as
   // "/dev/sda1"), or the folder for a TEF_DRIVES entry.
   std::string device;
+  // Whether unpacking may put its scratch folder on this drive (above).
+  bool holds_scratch = true;
 };
 
 class DriveTable {

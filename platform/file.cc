@@ -90,8 +90,9 @@ Descriptor Kept(Descriptor fd, Access access, bool sole_name) {
 
 constexpr mode_t kLogPermissions = 0644;
 
-// Opens name in folder to add to its end, creating it when absent.
-Descriptor OpenAppendIn(int folder, const char* name) {
+// Opens name in folder to add to its end, creating it when absent. An
+// existing file that is not TrustedFile is refused, *untrusted then set.
+Descriptor OpenAppendIn(int folder, const char* name, bool* untrusted) {
   constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
   // Only a file this call created gets its permissions set, so creation is
   // tried alone first. A name removed between the two opens is tried again;
@@ -106,6 +107,17 @@ Descriptor OpenAppendIn(int folder, const char* name) {
     }
     if (errno != EEXIST) return created;
     Descriptor existing = OpenRelative(folder, name, kFlags, 0);
+    if (existing.valid()) {
+      // Someone else's file in a sticky folder would take, and show, what
+      // is written for us.
+      struct stat st;
+      if (fstat(existing.get(), &st) != 0) return Descriptor();
+      if (!TrustedFile(st)) {
+        *untrusted = true;
+        errno = EPERM;
+        return Descriptor();
+      }
+    }
     if (existing.valid() || errno != ENOENT) {
       return Kept(std::move(existing), Access::kWrite, /*sole_name=*/true);
     }
@@ -157,8 +169,8 @@ OsFile OsFile::OpenHost(const std::string& host_path, Access access, Creation cr
   return OsFile(fd.release());
 }
 
-OsFile OsFile::OpenAppendHost(const std::string& host_path, std::string* untrusted_folder) {
-  untrusted_folder->clear();
+OsFile OsFile::OpenAppendHost(const std::string& host_path, UntrustedPlace* untrusted) {
+  *untrusted = UntrustedPlace();
   const std::size_t slash = host_path.rfind('/');
   const std::string name = slash == std::string::npos ? host_path : host_path.substr(slash + 1);
   if (name.empty() || name == "." || name == "..") {
@@ -167,12 +179,15 @@ OsFile OsFile::OpenAppendHost(const std::string& host_path, std::string* untrust
   }
   TrustedFolder folder = OpenTrustedFolder(slash == std::string::npos ? "."
                                            : slash == 0               ? "/"
-                                                                      : host_path.substr(0, slash));
+                                                                      : host_path.substr(0, slash),
+                                           StickyEnd::kAllowed);
   if (!folder.folder.valid()) {
-    *untrusted_folder = std::move(folder.untrusted);
+    untrusted->host_path = std::move(folder.untrusted);
     return OsFile();
   }
-  Descriptor fd = OpenAppendIn(folder.folder.get(), name.c_str());
+  bool file_untrusted = false;
+  Descriptor fd = OpenAppendIn(folder.folder.get(), name.c_str(), &file_untrusted);
+  if (file_untrusted) *untrusted = {host_path, true};
   return fd.valid() ? OsFile(fd.release()) : OsFile();
 }
 

@@ -37,6 +37,12 @@ enum class Creation {
 
 // An open file. Move-only; the destructor closes it (unchecked: a writer
 // that must know its bytes reached the file calls Close).
+// What OsFile::OpenAppendHost refused to trust.
+struct UntrustedPlace {
+  std::string host_path;  // empty when nothing was refused for trust
+  bool is_file = false;   // the log file itself, not a folder on the way
+};
+
 class OsFile {
  public:
   OsFile() = default;
@@ -49,14 +55,17 @@ class OsFile {
                          mode_t permissions = 0666);
   // A file named by a host path, opened to add lines at its end (a log).
   // Its folder is reached only through trusted folders
-  // (platform/trusted_folder.h): when one on the way is not, the open fails
-  // (EPERM) and *untrusted_folder names it (a host path); on any other
-  // failure it is left empty. The file is then opened relative to that
+  // (platform/trusted_folder.h; a sticky folder such as /tmp may hold it):
+  // when one on the way is not, the open fails (EPERM) and *untrusted
+  // names it (a host path). The file is then opened relative to that
   // folder, never through a symbolic link at the name (ELOOP) and never
   // when it has other names (EMLINK), so lines go to no file but the one
   // named; only a regular file, as above. Created with permissions 0644,
-  // whatever the umask, when absent.
-  static OsFile OpenAppendHost(const std::string& host_path, std::string* untrusted_folder);
+  // whatever the umask, when absent; an existing file must be trusted as
+  // well (TrustedFile: root's or the running user's, written by nobody
+  // else), or the open fails (EPERM) and *untrusted names the file, as
+  // host_path, with is_file set. On any other failure *untrusted is empty.
+  static OsFile OpenAppendHost(const std::string& host_path, UntrustedPlace* untrusted);
   // Opens host_name in the folder open at folder, for reading, never
   // through a link at the name (ELOOP).
   static OsFile OpenAt(int folder, const std::string& host_name);

@@ -3,7 +3,12 @@
 // A private folder belongs to this process's effective user and nobody
 // else can write in it. Such a folder under a shared root (/tmp) can be
 // made by anyone first, so the lock checks what it opened, not only what
-// the name showed a moment before.
+// the name showed a moment before. The owner a file system reports is
+// believed: the scratch folder lies only on file systems root mounted on a
+// block device (Drive::holds_scratch, platform/drives.h), never on one whose
+// owners a user's program makes up, and the update archive read back from
+// it is checked against the digest taken while it was written
+// (package/archive_digest.h).
 //
 // The lock is flock(LOCK_EX) on a descriptor of the folder itself: it
 // belongs to that open description, so it lasts exactly as long as the

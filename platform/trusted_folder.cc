@@ -21,9 +21,9 @@ constexpr int kMaxLinks = 40;
 
 bool TrustedOwner(uid_t uid) { return uid == 0 || uid == geteuid(); }
 
-bool Trusted(const struct stat& st) {
-  const bool others_write = (st.st_mode & S_IWOTH) != 0;
-  return TrustedOwner(st.st_uid) && (!others_write || (st.st_mode & S_ISVTX) != 0);
+// A folder on the way: a sticky one stays trusted when others may write.
+bool TrustedOnTheWay(const struct stat& st) {
+  return TrustedFile(st) || (TrustedOwner(st.st_uid) && (st.st_mode & S_ISVTX) != 0);
 }
 
 // Puts the names of path on the stack of names still to walk (the next one
@@ -87,6 +87,18 @@ class Walk {
     target->assign(buffer, static_cast<std::size_t>(size));
     return true;
   }
+  // Whether the folder the walk stands in is trusted for itself, not only
+  // on the way.
+  bool EndTrusted(std::string* untrusted) const {
+    struct stat st;
+    if (fstat(current_.get(), &st) != 0) return false;
+    if (!TrustedFile(st)) {
+      *untrusted = Path();
+      errno = EPERM;
+      return false;
+    }
+    return true;
+  }
   Descriptor Take() { return std::move(current_); }
 
  private:
@@ -95,7 +107,7 @@ class Walk {
   bool Enter(Descriptor folder, std::string* untrusted) {
     struct stat st;
     if (!folder.valid() || fstat(folder.get(), &st) != 0) return false;
-    if (!Trusted(st)) {
+    if (!TrustedOnTheWay(st)) {
       *untrusted = Path();
       errno = EPERM;
       return false;
@@ -126,7 +138,7 @@ Descriptor OpenTrustedFile(int folder, const std::string& host_name) {
     errno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
     return Descriptor();
   }
-  if (!TrustedOwner(st.st_uid) || (st.st_mode & S_IWOTH) != 0) {
+  if (!TrustedFile(st)) {
     errno = EPERM;
     return Descriptor();
   }
@@ -138,7 +150,11 @@ Descriptor OpenTrustedFile(int folder, const std::string& host_name) {
   return file;
 }
 
-TrustedFolder OpenTrustedFolder(const std::string& host_path) {
+bool TrustedFile(const struct stat& st) {
+  return TrustedOwner(st.st_uid) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+TrustedFolder OpenTrustedFolder(const std::string& host_path, StickyEnd sticky_end) {
   TrustedFolder result;
   if (host_path.empty()) {
     errno = ENOENT;
@@ -174,6 +190,7 @@ TrustedFolder OpenTrustedFolder(const std::string& host_path) {
     if (target.front() == '/' && !walk.ToRoot(&result.untrusted)) return result;
     PushNames(target, &pending);
   }
+  if (sticky_end == StickyEnd::kRefused && !walk.EndTrusted(&result.untrusted)) return result;
   result.folder = walk.Take();
   return result;
 }

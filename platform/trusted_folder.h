@@ -2,11 +2,14 @@
 // writes its log, or reads what it must not take from another user.
 //
 // A folder is trusted when it belongs to root or to the running (effective)
-// user and others may not write in it, unless it is sticky, as /tmp is,
-// where nobody may remove or rename an entry that is not theirs, so a
-// folder of ours inside stays where it is. A folder its group may write
-// (/var/log on some systems, root:syslog 0775) is trusted: its group is the
-// administrator's choice.
+// user and neither its group nor others may write in it: whoever may add,
+// remove or rename its entries decides what its names lead to. A sticky
+// folder others may write in (/tmp) is trusted on the way, since nobody may
+// remove or rename an entry there that is not theirs, so a folder of ours
+// inside stays where it is; as the folder named it is trusted only where
+// the caller says so (a log's folder, whose file is judged apart), never
+// for a folder every file of which is believed (trusted keys), since anyone
+// may add files there.
 //
 // The path is resolved once, as realpath resolves it, and every folder the
 // resolution passes through must be trusted, from "/" down to the folder
@@ -21,6 +24,8 @@
 // controls, is refused. ".." steps back to the folder the walk came from.
 #ifndef TEF_PLATFORM_TRUSTED_FOLDER_H_
 #define TEF_PLATFORM_TRUSTED_FOLDER_H_
+
+#include <sys/stat.h>
 
 #include <string>
 
@@ -38,19 +43,27 @@ struct TrustedFolder {
   std::string untrusted;
 };
 
+// Whether the folder named may be a sticky folder others write in.
+enum class StickyEnd { kAllowed, kRefused };
+
 // Opens the folder at host_path (UTF-8; a relative path starts at the
 // current folder). When it is not open the reason is in the last error:
 // EPERM for an untrusted folder, else the system's (ENOENT for a missing
 // name, ENOTDIR for a file on the way, ELOOP for too many links).
-TrustedFolder OpenTrustedFolder(const std::string& host_path);
+TrustedFolder OpenTrustedFolder(const std::string& host_path, StickyEnd sticky_end);
 
 // Opens the regular file host_name of the trusted folder open at folder,
 // for reading, when it too is trusted: it belongs to root or the running
-// user and others may not write it. It is judged on the descriptor opened,
-// and a link at its name is never followed. Invalid otherwise, with the
-// reason in the last error: EPERM for a file not trusted, ELOOP for a
-// link, EISDIR or EACCES for no regular file, else the system's.
+// user and neither its group nor others may write it (TrustedFile). It is
+// judged on the descriptor opened, and a link at its name is never
+// followed. Invalid otherwise, with the reason in the last error: EPERM for
+// a file not trusted, ELOOP for a link, EISDIR or EACCES for no regular
+// file, else the system's.
 Descriptor OpenTrustedFile(int folder, const std::string& host_name);
+
+// Whether the file or folder whose status is st belongs to root or the
+// running user and neither its group nor others may write it.
+bool TrustedFile(const struct stat& st);
 
 }  // namespace tef::platform
 

@@ -106,6 +106,10 @@ class HostVolumes : public Volumes {
   std::string ScratchRoot(char letter) override {
     const std::shared_ptr<const DriveTable> drives = Drives();
     const Drive* drive = drives->Find(letter);
+    if (drive != nullptr && !drive->holds_scratch) {
+      errno = EPERM;
+      return "";
+    }
     struct stat root_stat;
     if (drive == nullptr || stat(drive->root.c_str(), &root_stat) != 0) return "";
     const std::string root_text{drive->letter, ':', '\\'};

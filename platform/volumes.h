@@ -44,7 +44,8 @@ class Volumes {
   // the caller can create a folder there, else the caller's home folder,
   // else the temporary folder ($TMPDIR, else /tmp), the first that lies on
   // the drive's filesystem, is writable and has a program path. Empty when
-  // there is none.
+  // there is none, and for a drive that may hold no scratch folder
+  // (Drive::holds_scratch, platform/drives.h: EPERM).
   virtual std::string ScratchRoot(char letter) = 0;
 };
 

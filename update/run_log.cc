@@ -46,15 +46,18 @@ const char* KindText(MessageKind kind) {
 
 // The file at host_path open to add lines, or the error RunLog raises.
 platform::OsFile OpenLog(const std::string& host_path) {
-  std::string untrusted;
+  platform::UntrustedPlace untrusted;
   platform::OsFile file = platform::OsFile::OpenAppendHost(host_path, &untrusted);
   if (file.valid()) return file;
-  if (!untrusted.empty()) {
-    std::string folder;
-    Utf8ToCp1251(untrusted, &folder);
-    SetError(
-        "папка "_w + folder + " принадлежит другому пользователю или открыта для записи другим"_w,
-        kNoLookupMessage);
+  if (!untrusted.host_path.empty()) {
+    std::string place;
+    Utf8ToCp1251(untrusted.host_path, &place);
+    SetError(untrusted.is_file
+                 ? "файл журнала "_w + place +
+                       " принадлежит другому пользователю или открыт для записи другим"_w
+                 : "папка "_w + place +
+                       " принадлежит другому пользователю или открыта для записи другим"_w,
+             kNoLookupMessage);
   }
   std::string shown;
   Utf8ToCp1251(host_path, &shown);

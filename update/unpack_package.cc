@@ -8,6 +8,7 @@
 #include "codec/copying_source.h"
 #include "codec/lzma_alone.h"
 #include "codec/write_behind.h"
+#include "package/archive_digest.h"
 #include "messages/out.h"
 #include "package/check_package.h"
 #include "package/host_file.h"
@@ -40,14 +41,17 @@ class BarProgress : public CodecProgress {
 
 // Decodes the payload (package, at its offset) into archive while the same
 // bytes are copied into pack: the package is read once, and both files are
-// written by threads of their own while the decoder works. A failure is
+// written by threads of their own while the decoder works; the archive's
+// thread takes its digest into *digest on the way. A failure is
 // raised as the copy-then-decode order meets it: one of the copy first
 // (reading the package, writing pack), then one of writing the archive
 // (every write held was decoded before any decode failure that follows
 // it), then the decoder's own.
-void DecodeWhileCopying(HostFile& package, HostFile& pack, HostFile& archive, UpdateView& view) {
+void DecodeWhileCopying(HostFile& package, HostFile& pack, HostFile& archive, UpdateView& view,
+                        ArchiveDigest* digest) {
   WriteBehind pack_writes(pack, kWritesHeld);
-  WriteBehind archive_writes(archive, kWritesHeld);
+  DigestingSink digesting(archive);
+  WriteBehind archive_writes(digesting, kWritesHeld);
   CopyingSource payload(package, pack_writes);
   BarProgress progress(view);
   std::exception_ptr decode_failure;
@@ -62,6 +66,7 @@ void DecodeWhileCopying(HostFile& package, HostFile& pack, HostFile& archive, Up
   pack_writes.Finish();
   archive_writes.Finish();
   if (decode_failure != nullptr) std::rethrow_exception(decode_failure);
+  *digest = digesting.Finish();
 }
 
 void ShowStage(UpdateView& view, const std::string& lst, const std::string& ldop) {
@@ -191,7 +196,7 @@ int UnpackPackage(const std::string& package_path, UpdateView& view, UnpackState
   ShowStage(view, "Ждите! Выполняется распаковка файла "_w, state->pack_file);
   state->archive = CreateScratchFile(state->scratch_lock, state->scratch_folder, kArchiveName);
   HostFile archive(platform::OsFile::Duplicate(state->archive.fd()), state->archive_file);
-  DecodeWhileCopying(package, pack, archive, view);
+  DecodeWhileCopying(package, pack, archive, view, &state->archive_digest);
   archive.Close();
   pack.Close();
   view.Unpacked(check.copy_length, check.trailer.unpacked_size);

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "package/archive_digest.h"
 #include "package/check_package.h"
 #include "package/host_file.h"
 #include "package/package_signature.h"
@@ -118,6 +119,9 @@ struct UnpackState {
   // The update archive, open for reading and writing as its writer created
   // it: what the update reads, never the archive's name opened again.
   platform::OsFile archive;
+  // Its length and digest as decoded (package/archive_digest.h), which it
+  // must still have when the update reads it back.
+  ArchiveDigest archive_digest;
 };
 
 // The whole unpacking of the package at package_path (a host path; the

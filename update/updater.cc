@@ -1,12 +1,13 @@
 #include "update/updater.h"
 
-#include <cerrno>
 #include <stdexcept>
 #include <utility>
 
+#include "messages/creat_msg.h"
 #include "messages/out.h"
+#include "package/archive_digest.h"
 #include "platform/cp1251.h"
-#include "platform/error.h"
+#include "platform/installation_lock.h"
 #include "recfile/wfile.h"
 #include "update/apply_update.h"
 #include "update/scratch.h"
@@ -37,6 +38,7 @@ bool Updater::CheckUnpacking(UpdateView& view) {
 
 bool Updater::CheckFolder(const std::string& typed) {
   folder_busy_ = false;
+  installation_lock_.Release();
   FolderRefusal refusal = FolderRefusal::kNoInstallation;
   checked_ = tef::CheckFolder(typed, &folders_, &version_, &refusal) == 0;
   already_updated_ = !checked_ && refusal == FolderRefusal::kAlreadyUpdated;
@@ -48,17 +50,36 @@ bool Updater::CheckFolder(const std::string& typed) {
   }
   // Held from here to the end of the run, whichever drive either copy
   // unpacked on.
-  if (!folders_.tree->Lock()) {
-    const std::string install = folders_.install;
-    if (platform::LastError() != EWOULDBLOCK) OutSystemError(install);
-    checked_ = false;
-    folder_busy_ = true;
-    folders_ = InstallFolders();
-    OutErr("Обновление этой установки уже выполняется другой копией программы (папка "_w +
-               install + "). #Дождитесь её завершения и повторите обновление."_w,
-           0);
+  using Locked = platform::InstallationLock::Result;
+  std::string place;
+  const int root = folders_.tree->OpenFolder("");
+  const Locked locked =
+      root < 0 ? Locked::kFailed
+               : platform::InstallationLock::Take(root, platform::kRootLockFolder,
+                                                  &installation_lock_, &place);
+  if (locked == Locked::kLocked) return true;
+  const std::string install = folders_.install;
+  checked_ = false;
+  folders_ = InstallFolders();
+  // The lock is root's own file, or a name in the installation folder.
+  std::string shown;
+  if (place.starts_with("/")) {
+    Utf8ToCp1251(place, &shown);
+  } else {
+    shown = install + (install.ends_with("\\") ? "" : "\\") + place;
   }
-  return checked_;
+  if (locked == Locked::kFailed) OutSystemError(root < 0 ? install : shown);
+  if (locked == Locked::kUntrusted) {
+    SetError("Блокировку установки "_w + install + " взять нельзя: "_w + shown +
+                 " принадлежит другому пользователю или доступен другим. #Обновление не "
+                 "выполнено."_w,
+             kNoLookupMessage);
+  }
+  folder_busy_ = true;
+  OutErr("Обновление этой установки уже выполняется другой копией программы (папка "_w + install +
+             "). #Дождитесь её завершения и повторите обновление."_w,
+         0);
+  return false;
 }
 
 void Updater::Apply(UpdateView& view) {
@@ -69,6 +90,14 @@ void Updater::Apply(UpdateView& view) {
   // The view's end comes before message 1600 and also when the update
   // raises, so a wait window never outlives the update.
   try {
+    // Read back whole before anything is installed: bytes changed on the
+    // scratch drive since they were decoded stop the update here.
+    if (!ArchiveMatches(state_.archive.fd(), state_.archive_digest, state_.archive_file)) {
+      SetError("Архив обновления "_w + state_.archive_file +
+                   " изменён после распаковки: его содержимое не совпадает с распакованным из "
+                   "пакета. #Обновление не выполнено, установка не изменена."_w,
+               kNoLookupMessage);
+    }
     WFile archive(state_.archive_file, platform::OsFile::Duplicate(state_.archive.fd()));
     ApplyUpdate(archive, folders_, shown);
   } catch (...) {

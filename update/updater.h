@@ -19,6 +19,7 @@
 
 #include <string>
 
+#include "platform/installation_lock.h"
 #include "update/check_folder.h"
 #include "update/unpack_package.h"
 #include "update/update_view.h"
@@ -57,11 +58,13 @@ class Updater {
   char scratch_letter() const { return state_.scratch_letter; }
 
   // Checks the folder a person typed or chose (CheckFolder) and locks the
-  // installation for the rest of the run (platform::HeldTree::Lock), so
+  // installation for the rest of the run (platform::InstallationLock), so
   // that two runs never update one installation at once, whatever drives
   // they unpacked on. False after showing message 600, or after saying that
   // another copy is updating the installation (folder_busy() then); the
-  // next check may follow.
+  // next check may follow. A lock that cannot be taken for another reason
+  // (root's lock folder or the lock file not its own, a system failure)
+  // raises an error naming it.
   bool CheckFolder(const std::string& typed);
   bool folder_busy() const { return folder_busy_; }
   // Whether CheckFolder refused an installation that a finished update left
@@ -78,7 +81,10 @@ class Updater {
   // Applies the update to the installation checked last (ApplyUpdate)
   // between the view's ApplyStarted and ApplyEnded, then shows message
   // 1600. Needs a successful Unpack and CheckFolder. The view first hears
-  // FolderAccepted of that installation.
+  // FolderAccepted of that installation. The update archive is first read
+  // back whole against the size and digest its decoding gave
+  // (package/archive_digest.h): one that differs raises an error naming it,
+  // before anything in the installation is changed.
   void Apply(UpdateView& view);
 
   // Whether Apply has completed the update.
@@ -105,6 +111,8 @@ class Updater {
   bool updated_ = false;
   std::string version_;
   InstallFolders folders_;
+  // Held from a successful CheckFolder to the next CheckFolder or the end.
+  platform::InstallationLock installation_lock_;
 };
 
 }  // namespace tef

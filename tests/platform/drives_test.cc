@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <filesystem>
 #include <string>
 
+#include "platform/mountinfo.h"
 #include "tests/support/temp_dir.h"
 
 namespace tef::platform {
@@ -139,6 +141,77 @@ TEST(MountTableTest, ClassifiesMounts) {
     EXPECT_EQ(drive->subst_target, c.subst_target) << c.letter;
   }
   EXPECT_EQ(table.Find('K')->device, "/dev/sdf");
+}
+
+// Only a file system on a block device that root mounted may hold the
+// scratch folder, whatever its type: what unpacking writes there is read
+// back and installed.
+TEST(MountTableTest, OnlyRootMountedBlockDevicesHoldTheScratchFolder) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "sys/devices/sda");
+  std::filesystem::create_directories(dir.path() / "sys/devices/nvme");
+  std::filesystem::create_directories(dir.path() / "sys/dev/block");
+  std::filesystem::create_directory_symlink(dir.path() / "sys/devices/sda",
+                                            dir.path() / "sys/dev/block/8:0");
+  std::filesystem::create_directory_symlink(dir.path() / "sys/devices/nvme",
+                                            dir.path() / "sys/dev/block/259:3");
+  // A btrfs subvolume shows an anonymous number; its source names the disk.
+  if (mknod(dir.host("nvme0n1p3").c_str(), S_IFBLK | 0600, makedev(259, 3)) != 0) {
+    GTEST_SKIP() << "making a device node needs root";
+  }
+  const std::string disk = dir.host("nvme0n1p3");
+  const struct {
+    const char* line;
+    DriveKind kind;
+    bool holds_scratch;
+  } cases[] = {
+      {"1 0 8:0 / / rw - ext4 /dev/sda rw", DriveKind::kFixed, true},
+      {"2 1 0:52 /@home /home rw - btrfs DISK rw,subvol=/@home", DriveKind::kFixed, true},
+      {"3 1 0:53 / /srv/b rw - btrfs /dev/no-such-disk rw", DriveKind::kFixed, false},
+      // A device number sysfs does not know as a block device.
+      {"4 1 8:48 / /srv/x rw - xfs /dev/sdd rw", DriveKind::kFixed, false},
+      // FUSE mounted by a user, whatever the type or the source claims.
+      {"5 1 0:60 / /home/h/big rw - fuse.bigfs bigfs rw,user_id=1000,group_id=1000",
+       DriveKind::kFixed, false},
+      {"6 1 259:3 / /home/h/ntfs rw - fuseblk DISK rw,user_id=1000,group_id=1000",
+       DriveKind::kFixed, false},
+      {"7 1 0:61 / /home/h/ssh rw - fuse.sshfs h@host:/ rw,user_id=1000,group_id=1000",
+       DriveKind::kRemote, false},
+      {"8 1 0:62 / /srv/noid rw - fuse.x DISK rw", DriveKind::kFixed, false},
+      // ntfs-3g as root on a disk.
+      {"9 1 0:70 / /mnt/win rw - fuseblk DISK rw,user_id=0,group_id=0", DriveKind::kFixed, true},
+      // A FUSE file system of root's on no disk.
+      {"10 1 0:63 / /mnt/r rw - fuse.rootfs r rw,user_id=0,group_id=0", DriveKind::kFixed,
+       false},
+      {"11 1 0:64 / /var/lib/c rw - overlay overlay rw,lowerdir=/a,upperdir=/b,workdir=/c",
+       DriveKind::kFixed, true},
+      {"12 1 0:65 / /mnt/nfs rw - nfs4 srv:/x rw", DriveKind::kRemote, false},
+      {"13 1 0:66 / /mnt/ram rw - tmpfs tmpfs rw", DriveKind::kRamdisk, false},
+      {"14 1 0:67 / /tank rw - zfs tank rw", DriveKind::kFixed, false},
+  };
+  std::string table_text;
+  for (const auto& c : cases) {
+    std::string line = c.line;
+    if (const std::size_t at = line.find("DISK"); at != std::string::npos) {
+      line.replace(at, 4, disk);
+    }
+    table_text += line + "\n";
+  }
+  dir.WriteFile("mountinfo", table_text);
+  const DriveTable table = DriveTableFromMountInfo(dir.host("mountinfo"), dir.host("sys"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string mount_point = ParseMountInfoLine(c.line)->mount_point;
+    const Drive* drive = nullptr;
+    for (const Drive& each : table.drives()) {
+      if (each.root == mount_point) drive = &each;
+    }
+    ASSERT_NE(drive, nullptr);
+    EXPECT_EQ(drive->kind, c.kind);
+    EXPECT_EQ(drive->holds_scratch, c.holds_scratch);
+  }
+  // The administrator's own table is believed.
+  EXPECT_TRUE(ParseDriveSpec("C=fixed:/srv/c").Find('C')->holds_scratch);
 }
 
 TEST(MountTableTest, MachineTableHasRootAsC) {

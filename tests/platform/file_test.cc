@@ -108,10 +108,10 @@ TEST_F(FileTest, OpenAppendHostAddsToTheNamedFileOnly) {
       {"Data", EISDIR},
   };
   for (const auto& c : cases) {
-    std::string untrusted;
+    UntrustedPlace untrusted;
     OsFile file = OsFile::OpenAppendHost(dir_.host(std::string("c/") + c.name), &untrusted);
     const int error = errno;
-    EXPECT_EQ(untrusted, "") << c.name;
+    EXPECT_EQ(untrusted.host_path, "") << c.name;
     if (c.error != 0) {
       EXPECT_FALSE(file.valid()) << c.name;
       EXPECT_EQ(error, c.error) << c.name;

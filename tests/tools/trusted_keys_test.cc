@@ -23,6 +23,7 @@ using State = TrustedKeys::State;
 using testing::TempDir;
 
 constexpr uid_t kNobody = 65534;
+constexpr gid_t kUserH = 64011;
 
 class TrustedKeysTest : public ::testing::Test {
  protected:
@@ -80,6 +81,21 @@ TEST_F(TrustedKeysTest, WhatOthersCouldChangeIsRefusedByName) {
        State::kUntrusted, "etc/keys"},
       {"a folder on the way writable by others",
        [&] { chmod(dir_.host("etc").c_str(), 0777); }, State::kUntrusted, "etc"},
+      // Another user of its group (root:h 0775) could replace the keys.
+      {"the folder writable by its group",
+       [&] {
+         if (root) chown(Folder().c_str(), 0, kUserH);
+         chmod(Folder().c_str(), 0775);
+       },
+       State::kUntrusted, "etc/keys"},
+      {"a key writable by its group", [&] { chmod((Folder() + "/vendor.pub").c_str(), 0664); },
+       State::kUntrusted, "etc/keys/vendor.pub"},
+      // Anyone may add a key of their own to a sticky folder.
+      {"the folder sticky and writable by others", [&] { chmod(Folder().c_str(), 01777); },
+       State::kUntrusted, "etc/keys"},
+      // As /tmp: nobody may move the folder of ours inside.
+      {"a sticky folder on the way", [&] { chmod(dir_.host("etc").c_str(), 01777); },
+       State::kKeys, ""},
       {"a key writable by others",
        [&] { chmod((Folder() + "/vendor.pub").c_str(), 0646); }, State::kUntrusted,
        "etc/keys/vendor.pub"},

@@ -39,11 +39,11 @@ constexpr char kMissingLibrary[] = "tef5_291.exe: для окон програм
 constexpr char kDebianPackage[] = " (пакет Debian ";
 
 // What a machine without a desktop has anyway: the C and C++ runtimes and
-// what the codec and the mount table's parser bring. Anything past these
+// what the codec brings. Anything past these
 // (Qt, X, GL and theirs) would keep the package from starting there.
 bool BaseLibrary(const LinkedLibrary& library) {
   static const std::regex base(
-      R"((libc|libm|libstdc\+\+|libgcc_s|liblzma|libmount|libblkid|libselinux|libpcre2-8)\.so\.[0-9.]+)"
+      R"((libc|libm|libstdc\+\+|libgcc_s|liblzma)\.so\.[0-9.]+)"
       R"(|linux-vdso\.so\.[0-9]+|ld-linux[-a-z0-9_.]*\.so\.[0-9]+)");
 #ifdef TEF_SANITIZED
   // A build for the sanitizers links their runtimes into every program.
@@ -102,6 +102,9 @@ class MinimalRootTest : public InstallationFixture {
     // without /tmp is not one anybody runs.
     fs::create_directory(dir_.host("tmp"));
     fs::permissions(dir_.host("tmp"), fs::perms::all | fs::perms::sticky_bit);
+    // Root's update locks the installation in a folder of /run, which every
+    // system has (a tmpfs the init system mounts).
+    fs::create_directory(dir_.host("run"));
     const std::string refused = Inside(nullptr, {}).refused;
     if (!refused.empty()) {
       GTEST_SKIP() << "no private mount namespace with its own /proc here: " << refused;

@@ -182,9 +182,11 @@ TEST_F(UnattendedTest, AStoppedRunSaysWhereAndRunningAgainCompletesIt) {
   }
 }
 
-// An owner who makes a folder of the installation a link cannot have root
-// keep the log where the link leads: the run is refused before it starts.
-TEST_F(UnattendedTest, TheLogIsRefusedBehindAFolderAnotherUserOwns) {
+// Root keeps no log where another user decides what it is: behind a link
+// an owner planted in the installation, or in a log file of another user's
+// in a sticky folder (which that user would read and forge). The run is
+// refused before it starts and nothing is added to the file.
+TEST_F(UnattendedTest, TheLogIsRefusedWhereAnotherUserDecides) {
   if (geteuid() != 0) GTEST_SKIP() << "giving the installation to another user needs root";
   constexpr uid_t kNobody = 65534;
   MakeInstallation("5-2.9.0", 0);
@@ -192,20 +194,35 @@ TEST_F(UnattendedTest, TheLogIsRefusedBehindAFolderAnotherUserOwns) {
   fs::create_symlink(dir_.host("c/elsewhere"), dir_.host("c/inst/logs"));
   ASSERT_EQ(lchown(dir_.host("c/inst/logs").c_str(), kNobody, kNobody), 0);
   ASSERT_EQ(chown(dir_.host("c/inst").c_str(), kNobody, kNobody), 0);
-  const std::string log = dir_.host("c/inst/logs/update.log");
-  std::vector<std::string> arguments = Update("C:\\inst");
-  arguments.insert(arguments.end(), {"--log", log});
+  fs::create_directories(dir_.host("shared"));
+  ASSERT_EQ(chmod(dir_.host("shared").c_str(), 01777), 0);
+  dir_.WriteFile("shared/x.log", "theirs\n");
+  ASSERT_EQ(chown(dir_.host("shared/x.log").c_str(), kNobody, kNobody), 0);
+  const struct {
+    std::string log;
+    std::string refusal;
+  } cases[] = {
+      {dir_.host("c/inst/logs/update.log"),
+       "папка " + fs::canonical(dir_.host("c/inst")).string() +
+           " принадлежит другому пользователю или открыта для записи другим"},
+      {dir_.host("shared/x.log"), "файл журнала " + dir_.host("shared/x.log") +
+                                      " принадлежит другому пользователю или открыт для "
+                                      "записи другим"},
+  };
   const Tree before = Installation();
-
-  const ProcessResult result = Run(arguments);
-  EXPECT_EQ(result.exit_code, 2);
-  EXPECT_EQ(result.err, "tef5_291.exe: журнал " + log + " нельзя открыть: папка " +
-                            fs::canonical(dir_.host("c/inst")).string() +
-                            " принадлежит другому пользователю или открыта для записи другим\n");
-  EXPECT_EQ(result.out, "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.log);
+    std::vector<std::string> arguments = Update("C:\\inst");
+    arguments.insert(arguments.end(), {"--log", c.log});
+    const ProcessResult result = Run(arguments);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.err, "tef5_291.exe: журнал " + c.log + " нельзя открыть: " + c.refusal + "\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(Installation(), before);
+    EXPECT_FALSE(ScratchExists());
+  }
   EXPECT_TRUE(fs::is_empty(dir_.host("c/elsewhere")));
-  EXPECT_EQ(Installation(), before);
-  EXPECT_FALSE(ScratchExists());
+  EXPECT_EQ(dir_.ReadFile("shared/x.log"), "theirs\n");
 }
 
 TEST_F(UnattendedTest, EachOutcomeHasItsExitCode) {

@@ -2,9 +2,18 @@
 // hears and when, what is shown, and what is left behind.
 #include "update/updater.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +22,7 @@
 #include "platform/cp1251.h"
 #include "tests/support/installation_fixture.h"
 #include "tests/support/raises.h"
+#include "update/scratch.h"
 #include "update/update_view.h"
 
 namespace tef::testing {
@@ -115,6 +125,80 @@ TEST_F(UpdaterTest, AnUpdateThatStopsEndsTheViewAndRaises) {
   EXPECT_EQ(view.calls, (std::vector<std::string>{"started 5-2.9.0 after 0", "stopped after 0"}));
   updater.Finish();
   EXPECT_FALSE(ScratchExists());
+}
+
+// Bytes changed on the scratch drive between the decoding and the update's
+// reading back, by anything that can write there, stop the update before
+// the record is marked: the installation stays as it was.
+TEST_F(UpdaterTest, AnArchiveChangedOnTheScratchDriveIsNotInstalled) {
+  const std::string package = BuildPackage();
+  const std::string archive = dir_.host("c/") + kScratchName + "/" + kArchiveName;
+  const auto change_byte = [](const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR);
+    char byte = 0;
+    const off_t middle = lseek(fd, 0, SEEK_END) / 2;
+    const bool changed = pread(fd, &byte, 1, middle) == 1 &&
+                         (byte = static_cast<char>(byte ^ 0x01), pwrite(fd, &byte, 1, middle) == 1);
+    return close(fd) == 0 && changed;
+  };
+  const struct {
+    const char* name;
+    bool needs_root;
+    std::function<bool()> change;
+  } cases[] = {
+      {"a byte changed through a second descriptor", false, [&] { return change_byte(archive); }},
+      {"cut short by a byte", false,
+       [&] { return truncate(archive.c_str(), fs::file_size(archive) - 1) == 0; }},
+      {"grown by a byte", false,
+       [&] {
+         std::ofstream(archive, std::ios::app) << 'x';
+         return true;
+       }},
+      // Another name of the scratch folder, in a mount namespace of its own.
+      {"a byte changed through a writable bind mount", true,
+       [&] {
+         const std::string other = dir_.host("bound");
+         fs::create_directories(other);
+         const pid_t pid = fork();
+         if (pid == 0) {
+           const bool done =
+               unshare(CLONE_NEWNS) == 0 &&
+               mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               mount(fs::path(archive).parent_path().c_str(), other.c_str(), nullptr, MS_BIND,
+                     nullptr) == 0 &&
+               change_byte(other + "/" + kArchiveName);
+           _exit(done ? 0 : 1);
+         }
+         int status = 0;
+         return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+                WEXITSTATUS(status) == 0;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_root && geteuid() != 0) {
+      std::cout << "[  SKIPPED ] " << c.name << ": a mount namespace needs root\n";
+      continue;
+    }
+    fs::remove_all(dir_.host("c/inst"));
+    MakeInstallation("5-2.9.0", 0);
+    const Tree before = Installation();
+    ApplyLog view(presenter_);
+    Updater updater(package);
+    ASSERT_TRUE(updater.Unpack(view));
+    ASSERT_TRUE(updater.CheckFolder("C:\\inst"));
+    ASSERT_TRUE(c.change());
+    std::optional<ZError> raised;
+    EXPECT_TRUE(Raises<ZError>([&] { updater.Apply(view); }, kAnyNumber, std::nullopt, &raised));
+    ASSERT_TRUE(raised.has_value());
+    const std::string text = Cp1251ToUtf8(raised->Text());
+    EXPECT_NE(text.find("Архив обновления C:\\~tefpack.tmp\\upg_291 изменён после распаковки"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(view.calls.back(), "stopped after 0");
+    EXPECT_FALSE(updater.updated());
+    EXPECT_EQ(Installation(), before);
+  }
 }
 
 }  // namespace
