@@ -27,7 +27,7 @@ void Run(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const platform::OsFile file = MemoryFile(data, size);
   const std::vector<platform::MountInfo> read =
-      platform::ReadMountInfo("/proc/self/fd/" + std::to_string(file.get()));
+      platform::ReadMountInfo("/proc/self/fd/" + std::to_string(file.fd()));
 
   std::vector<platform::MountInfo> parsed;
   for (std::size_t at = 0; at < text.size();) {
