@@ -74,6 +74,14 @@ std::string PutFile(std::string_view name, const std::uint8_t* data, std::size_t
   return ProgramPath(name);
 }
 
+platform::OsFile MemoryFile(const std::uint8_t* data, std::size_t size) {
+  platform::OsFile file = platform::OsFile::CreateInMemory("fuzz-input");
+  if (!file.valid() || (size != 0 && !file.Write(data, size)) || file.Seek(0, SEEK_SET) != 0) {
+    Fail("cannot fill a memory file");
+  }
+  return file;
+}
+
 InPrivateFolder::InPrivateFolder() : previous_(platform::CurrentHostFolder()) {
   InitFuzzEnv();
   if (!platform::SetCurrentHostFolder(Folder())) Fail("cannot enter " + Folder());

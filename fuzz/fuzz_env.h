@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file.h"
+
 namespace tef::fuzz {
 
 // Makes the folder, the drive table and the presenter; later calls do
@@ -24,6 +26,11 @@ void InitFuzzEnv();
 // Writes the bytes to the file name (a plain name) of the private folder,
 // replacing it, and returns its program path ("C:\name").
 std::string PutFile(std::string_view name, const std::uint8_t* data, std::size_t size);
+
+// An anonymous file in memory (memfd) holding the bytes, open for reading
+// at its start: for code that reads through a descriptor, an input that
+// never reaches a file system.
+platform::OsFile MemoryFile(const std::uint8_t* data, std::size_t size);
 
 // Host and program paths of a name in the private folder.
 std::string HostPath(std::string_view name);

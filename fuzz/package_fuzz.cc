@@ -28,8 +28,7 @@ class CountingSink : public ByteSink {
 };
 
 void Run(const std::uint8_t* data, std::size_t size) {
-  PutFile("package", data, size);
-  HostFile package(HostPath("package"), HostFile::Mode::kRead);
+  HostFile package(MemoryFile(data, size), "package");
   PackageCheck check;
   CheckPackage(package, &check);
   if (check.verdict == PackageVerdict::kDamaged) return;

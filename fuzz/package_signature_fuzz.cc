@@ -38,8 +38,7 @@ PublicKey FuzzingKey() {
 
 PackageSignature ReadSignature(const std::vector<std::uint8_t>& bytes, bool* verifies) {
   static const PublicKey key = FuzzingKey();
-  PutFile("package", bytes.data(), bytes.size());
-  HostFile package(HostPath("package"), HostFile::Mode::kRead);
+  HostFile package(MemoryFile(bytes.data(), bytes.size()), "package");
   PackageCheck check;
   CheckPackage(package, &check);
   const PackageSignature signature = ReadPackageSignature(package, check);

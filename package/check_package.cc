@@ -18,13 +18,16 @@ void SumFileBytes(HostFile& file, std::uint64_t n, std::uint32_t* sum, std::uint
 
 std::uint64_t ReadFileBytes(HostFile& file, std::uint64_t n,
                             const std::function<void(const char*, std::size_t)>& take) {
-  auto buffer = std::make_unique<char[]>(kFileBlock);
+  // As large as the bytes asked for, up to a block, and not cleared: a
+  // small file costs no more than its size.
+  const std::size_t block = n < kFileBlock ? static_cast<std::size_t>(n) : kFileBlock;
+  auto buffer = std::make_unique_for_overwrite<char[]>(block);
   std::uint64_t done = 0;
   while (done < n) {
     // Reading writes nothing: any block boundary is a safe point.
     StopIfSignalled();
     const std::uint64_t left = n - done;
-    const std::size_t want = left < kFileBlock ? static_cast<std::size_t>(left) : kFileBlock;
+    const std::size_t want = left < block ? static_cast<std::size_t>(left) : block;
     const std::size_t got = file.Read(buffer.get(), want);
     if (got == 0) break;
     take(buffer.get(), got);

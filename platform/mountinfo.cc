@@ -37,6 +37,7 @@ std::optional<std::string> Decoded(std::string_view field) {
   std::string text;
   text.reserve(field.size());
   for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\0') return std::nullopt;  // as it stands, as when escaped
     if (field[i] != '\\') {
       text.push_back(field[i]);
       continue;

@@ -13,9 +13,9 @@
 // which are decoded here.
 //
 // A line that breaks the form (a missing or empty field, a number that does
-// not parse or overflows, no "-", an escape that is not three octal digits
-// or decodes to a NUL, a mount point not starting with "/", fields left
-// over) is skipped: nothing read from it is used.
+// not parse or overflows, no "-", a NUL byte or an escape that is not three
+// octal digits or decodes to a NUL, a mount point not starting with "/",
+// fields left over) is skipped: nothing read from it is used.
 #ifndef TEF_PLATFORM_MOUNTINFO_H_
 #define TEF_PLATFORM_MOUNTINFO_H_
 

@@ -85,6 +85,8 @@ StagedFile& StagedFile::operator=(StagedFile&& other) noexcept {
     name_ = std::move(other.name_);
     staging_ = std::move(other.staging_);
     carry_owner_ = other.carry_owner_;
+    completed_ = other.completed_;
+    durable_ = std::exchange(other.durable_, false);
     set_mode_ = other.set_mode_;
     mode_ = other.mode_;
     uid_ = other.uid_;
@@ -169,45 +171,66 @@ bool StagedFile::Write(const void* bytes, std::size_t count) {
   return count == 0 || CurrentFileSystem().Write(fd_.get(), bytes, count);
 }
 
-void StagedFile::StartWriteBack() {
-  if (fd_.valid()) CurrentFileSystem().StartWriteBack(fd_.get());
-}
-
 void StagedFile::SetPermissions(mode_t permissions) {
   set_mode_ = true;
   mode_ = permissions;
 }
 
-bool StagedFile::Publish(bool replace) {
+bool StagedFile::Complete() {
+  if (!fd_.valid()) return Fail(EBADF);
+  if (completed_) return true;
+  const int fd = fd_.get();
+  if ((carry_owner_ && ::fchown(fd, uid_, gid_) != 0) || (set_mode_ && ::fchmod(fd, mode_) != 0)) {
+    return false;
+  }
+  completed_ = true;
+  CurrentFileSystem().StartWriteBack(fd);
+  return true;
+}
+
+// Removes the staging file and spends the object, keeping the reason.
+bool StagedFile::Drop() {
+  const int reason = errno;
+  CurrentFileSystem().Remove(folder_.get(), staging_);
+  Release();
+  errno = reason;
+  return false;
+}
+
+bool StagedFile::MakeDurable() {
+  if (durable_) return true;
   if (!fd_.valid()) return Fail(EBADF);
   FileSystem& file_system = CurrentFileSystem();
-  const int fd = fd_.get();
-  bool done = !carry_owner_ || ::fchown(fd, uid_, gid_) == 0;
-  done = done && (!set_mode_ || ::fchmod(fd, mode_) == 0);
-  done = done && file_system.Sync(fd);
+  bool done = Complete() && file_system.Sync(fd_.get());
   const bool closed = file_system.Close(fd_.release());
-  done = done && closed && file_system.Rename(folder_.get(), staging_, name_, replace);
-  if (!done) {
-    const int reason = errno;
-    file_system.Remove(folder_.get(), staging_);
-    errno = reason;
-  }
+  if (!done || !closed) return Drop();
+  durable_ = true;
+  return true;
+}
+
+bool StagedFile::Publish(bool replace) {
+  if (!MakeDurable()) return false;
+  if (!CurrentFileSystem().Rename(folder_.get(), staging_, name_, replace)) return Drop();
   Release();
-  return done;
+  return true;
 }
 
 void StagedFile::Abandon() {
-  if (fd_.valid()) {
+  if (fd_.valid() || durable_) {
     const int reason = errno;
     FileSystem& file_system = CurrentFileSystem();
-    file_system.Close(fd_.release());
+    if (fd_.valid()) file_system.Close(fd_.release());
     file_system.Remove(folder_.get(), staging_);
     errno = reason;
   }
   Release();
 }
 
-void StagedFile::Release() { folder_ = Descriptor(); }
+void StagedFile::Release() {
+  folder_ = Descriptor();
+  completed_ = false;
+  durable_ = false;
+}
 
 bool SyncHostFolder(const std::string& host_folder) {
   FileSystem& file_system = CurrentFileSystem();

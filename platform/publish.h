@@ -2,9 +2,9 @@
 // may read afterwards.
 //
 // The new content is written to a staging file created in the target's own
-// folder with O_CREAT|O_EXCL|O_NOFOLLOW; Publish makes it durable (fsync),
-// closes it with the close checked, and renames it over the target in one
-// step. So a reader sees the old file or the new one, whole; a link found at
+// folder with O_CREAT|O_EXCL|O_NOFOLLOW; it is made durable (fsync) and
+// closed with the close checked, and only then renamed over the target in
+// one step. So a reader sees the old file or the new one, whole; a link found at
 // the target's name is replaced, never written through; and no name this
 // program creates can be a link, because it is created exclusively.
 //
@@ -80,22 +80,31 @@ class StagedFile {
   static StagedFile BeginHost(const std::string& host_target);
   static StagedFile BeginAt(int folder, const std::string& host_name);
 
-  bool valid() const { return fd_.valid(); }
-  // The staged file's descriptor, open for reading and writing.
+  bool valid() const { return fd_.valid() || durable_; }
+  // The staged file's descriptor, open for reading and writing until the
+  // file is made durable.
   int fd() const { return fd_.get(); }
   // The host path of the target's folder; empty for BeginAt.
   const std::string& host_folder() const { return host_folder_; }
 
   bool Write(const void* bytes, std::size_t count);
-  // Starts writing the content to the disk now (see FileSystem).
-  void StartWriteBack();
   // The permissions the published file gets instead of the replaced file's.
-  // They are applied by Publish, after the owner is carried over, so that a
-  // change of owner cannot clear the set-id bits among them.
+  // They are applied by Complete, after the owner is carried over, so that
+  // a change of owner cannot clear the set-id bits among them.
   void SetPermissions(mode_t permissions);
-  // fsync, checked close, rename over the target (without replace: only
-  // where no entry exists, else EEXIST). On failure the staging file is
-  // removed and the target is as it was. Either way the object is spent.
+  // The content is all written: gives the file its owner and permissions
+  // and starts writing it to the disk now (see FileSystem), so that a later
+  // sync mostly waits for work under way. Nothing may be written after it.
+  bool Complete();
+  // Completes the file if it is not yet, syncs it (fsync) and closes it
+  // (checked): its content is durable under the staging name and only the
+  // rename is left. On failure the staging file is removed and the object
+  // is spent.
+  bool MakeDurable();
+  // Makes the file durable if it is not yet, and renames it over the target
+  // (without replace: only where no entry exists, else EEXIST). On failure
+  // the staging file is removed and the target is as it was. Either way
+  // the object is spent.
   bool Publish(bool replace = true);
   // Closes and removes the staging file; the target is untouched.
   void Abandon();
@@ -103,6 +112,7 @@ class StagedFile {
  private:
   bool Stage(const std::string& host_target);
   bool StageIn(const std::string& name);
+  bool Drop();
   void Release();
 
   Descriptor folder_;
@@ -114,6 +124,9 @@ class StagedFile {
   // The replaced file's owner, when it is carried over, and the
   // permissions to apply (the replaced file's, or SetPermissions').
   bool carry_owner_ = false;
+  bool completed_ = false;
+  // Synced and closed; the staging file waits for its rename.
+  bool durable_ = false;
   bool set_mode_ = false;
   mode_t mode_ = 0;
   uid_t uid_ = 0;

@@ -58,7 +58,7 @@ StagedFile* PublishQueue::Stage(int folder, const std::string& host_name,
 
 bool PublishQueue::Done(std::uint64_t size) {
   if (queued_.empty()) return true;
-  queued_.back().file.StartWriteBack();
+  if (!queued_.back().file.Complete()) return Fail(queued_.back().target);
   queued_bytes_ += size;
   if (queued_.size() < kGroupFiles && queued_bytes_ < kGroupBytes) return true;
   return Flush();
@@ -68,6 +68,12 @@ bool PublishQueue::Flush() {
   std::vector<Queued> group = std::move(queued_);
   queued_.clear();
   queued_bytes_ = 0;
+  // Every file is durable before any is renamed. The syncs come after the
+  // last write: the first commits what the others wait for, so each of the
+  // rest finds its file on the disk already or nearly.
+  for (Queued& queued : group) {
+    if (!queued.file.MakeDurable()) return Fail(queued.target);
+  }
   for (Queued& queued : group) {
     if (!queued.file.Publish()) return Fail(queued.target);
     folders_.emplace(queued.folder, FolderOf(queued.target));

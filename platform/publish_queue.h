@@ -2,13 +2,15 @@
 // publishes them.
 //
 // Each file is staged (platform/publish.h) in a folder the caller holds
-// open and written; when it is complete its write-back starts at once, and
-// it waits in the queue. A group is published (each file synced, closed,
-// renamed over its target, in the order staged) when it reaches
-// kGroupFiles files or kGroupBytes bytes, before a file whose staging name
-// a queued file holds, and at Flush. Syncing a group whose write-back is
-// already under way costs little more than one sync, where syncing each
-// file as it is written would wait for the disk once per file.
+// open and written; when it is complete it gets its owner and permissions,
+// its write-back starts at once, and it waits in the queue. A group is
+// published when it reaches kGroupFiles files or kGroupBytes bytes, before
+// a file whose staging name a queued file holds, and at Flush: every file
+// is synced and closed, and only then is each renamed over its target, in
+// the order staged. Syncing a group whose write-back is under way, after
+// its last change, costs little more than one sync (one journal commit),
+// where syncing each file as it is written, or renaming between the
+// syncs, would wait for the disk once per file.
 //
 // Staging names are compared without regard to letter case, so two
 // targets whose staging names a case-insensitive file system takes for one
@@ -32,7 +34,9 @@ namespace tef::platform {
 
 class PublishQueue {
  public:
-  static constexpr std::size_t kGroupFiles = 32;
+  // Each queued file holds a descriptor: a group stays well below the
+  // usual limit of 1024 open files.
+  static constexpr std::size_t kGroupFiles = 256;
   static constexpr std::uint64_t kGroupBytes = std::uint64_t{64} << 20;
 
   PublishQueue() = default;

@@ -34,7 +34,13 @@ void WFile::StartPacking(PoolRec* buf, const char* delim, int fixed, std::string
 }
 
 void WFile::WBCreatFile(std::uint32_t n, const char* delim, int fixed) {
-  if (compound_) WCreat_file(n);
+  // Records still gathered belong to what was being built: the logical file
+  // closed here, or the simple file's one, which goes on after them.
+  if (compound_) {
+    WCreat_file(n);
+  } else {
+    WCommit();
+  }
   StartPacking(&put_buf_, delim, fixed, &put_delim_, &put_kind_);
   put_len_ = 0;
 }

@@ -42,9 +42,11 @@ TEST(CreatMsgTest, ProgramCatalogue) {
 }
 
 // Every number the catalogue lacks has no text, 0 included: the table holds
-// exactly its entries and no empty one.
+// exactly its entries and no empty one. The record files' own numbers (9,
+// 10, 11, 16) are among them: their values (the file, and the position or
+// length at fault) show through the missing-text form.
 TEST(CreatMsgTest, TheCatalogueHasNoTextForNumbersItLacks) {
-  for (const int number : {0, 1, 103, 611, 1000, 2000}) {
+  for (const int number : {0, 1, 9, 10, 11, 16, 103, 611, 1000, 2000}) {
     EXPECT_EQ(LoadMessageText(number), "") << number;
   }
 }
@@ -60,6 +62,8 @@ TEST(CreatMsgTest, NumbersWithoutText) {
       {0, "a|b", " a|b"},
       {99, "", ""},
       {99, "disk", kMissing99 + "## disk"},
+      {11, "C:\\a.rf|( 65535)|20000",
+       "Ошибка. Текст сообщения №11 отсутствует в ресурсах программы## C:\\a.rf ( 65535) 20000"_w},
       {-3, "", "Ошибка. Текст сообщения №-3 отсутствует в ресурсах программы "_w},
   };
   for (const Case& c : cases) {

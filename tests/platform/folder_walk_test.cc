@@ -114,5 +114,33 @@ TEST(FolderWalkTest, FindTellsAnEntryNotShownFromAnAbsentOne) {
   EXPECT_EQ(listing.Find("missing"), Lookup::kAbsent);
 }
 
+// A folder is removed by name only while the name still is the folder
+// held open: one moved away and replaced by another empty folder leaves
+// the newcomer alone.
+TEST(FolderWalkTest, RemoveChildFolderRemovesOnlyTheFolderItHolds) {
+  const struct {
+    const char* name;
+    bool replaced;
+  } cases[] = {{"the name still the held folder", false},
+               {"another folder at the name", true}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    fs::create_directories(dir.host("parent/child"));
+    Folder parent;
+    Folder child;
+    ASSERT_TRUE(parent.OpenPath(dir.host("parent")));
+    ASSERT_TRUE(child.OpenChild(parent, "child"));
+    if (c.replaced) {
+      fs::rename(dir.host("parent/child"), dir.host("parent/moved"));
+      fs::create_directory(dir.host("parent/child"));
+    }
+    errno = 0;
+    EXPECT_EQ(RemoveChildFolder(parent, "child", child), !c.replaced) << c.name;
+    EXPECT_EQ(errno, c.replaced ? ESTALE : 0) << c.name;
+    EXPECT_EQ(fs::exists(dir.host("parent/child")), c.replaced) << c.name;
+    EXPECT_EQ(fs::exists(dir.host("parent/moved")), c.replaced) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace tef::platform

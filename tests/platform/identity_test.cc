@@ -1,13 +1,19 @@
 #include "platform/identity.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <string>
+#include <functional>
 #include <future>
+#include <string>
 
 #include "platform/descriptor.h"
 #include "tests/support/temp_dir.h"
@@ -21,6 +27,28 @@ using tef::testing::TempDir;
 constexpr uid_t kNobody = 65534;
 
 bool CanOpen(const std::string& path) { return Descriptor(::open(path.c_str(), O_RDONLY)).valid(); }
+
+// Runs body in a forked child, whose identity and rights may be changed
+// without touching the test's own; its result is the child's exit code.
+int InChild(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Drops capability from the calling process (effective and permitted), as
+// a container that withholds it would start root.
+bool DropCapability(int capability) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  const unsigned bit = 1u << (capability % 32);
+  data[capability / 32].effective &= ~bit;
+  data[capability / 32].permitted &= ~bit;
+  return ::syscall(SYS_capset, &header, data) == 0;
+}
 
 class ActAsOwnerTest : public ::testing::Test {
  protected:
@@ -76,6 +104,49 @@ TEST_F(ActAsOwnerTest, RootsOwnFoldersAndNestedScopesChangeNothing) {
   }
   EXPECT_TRUE(ActingAsOwner());
   EXPECT_FALSE(CanOpen(dir_.host("root-only")));
+}
+
+// The thread enters the owner's groups and leaves its own: a group root's
+// thread belonged to gives the owner nothing.
+TEST_F(ActAsOwnerTest, TheThreadsOwnGroupsAreLeftBehind) {
+  constexpr gid_t kRootsGroup = 4242;  // a group nobody is not in
+  dir_.WriteFile("group-only", "secret");
+  ASSERT_EQ(::chown(dir_.host("group-only").c_str(), 0, kRootsGroup), 0);
+  ASSERT_EQ(::chmod(dir_.host("group-only").c_str(), 0040), 0);
+  const std::string path = dir_.host("group-only");
+  EXPECT_EQ(InChild([&] {
+              const gid_t groups[] = {kRootsGroup};
+              if (::setgroups(1, groups) != 0) return 10;
+              {
+                const ActAsOwner as(kNobody, kNobody);
+                if (!as.acting()) return 11;
+                if (CanOpen(path)) return 12;  // read through root's group
+              }
+              return CanOpen(path) ? 0 : 13;  // the groups are back
+            }),
+            0);
+}
+
+// Without the right to change ids (a container's root may lack it) the
+// identity cannot be taken: ActAsOwner says so and the thread stays as it
+// was, instead of going on as root believing it acts as the owner.
+TEST_F(ActAsOwnerTest, AnIdentityThatDoesNotTakeIsAFailure) {
+  const struct {
+    const char* name;
+    int capability;
+  } cases[] = {{"CAP_SETUID", CAP_SETUID}, {"CAP_SETGID and CAP_SETUID", CAP_SETGID}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(InChild([&] {
+                if (!DropCapability(CAP_SETUID) || !DropCapability(c.capability)) return 10;
+                const ActAsOwner as(kNobody, kNobody);
+                if (!as.failed() || as.acting() || ActingAsOwner()) return 11;
+                if (::setfsuid(static_cast<uid_t>(-1)) != 0) return 12;
+                if (::setfsgid(static_cast<gid_t>(-1)) != 0) return 13;
+                return 0;
+              }),
+              0)
+        << "without " << c.name;
+  }
 }
 
 TEST_F(ActAsOwnerTest, WritePermissionIsJudgedForTheOwner) {

@@ -196,6 +196,10 @@ TEST(MountInfoTest, RefusesLinesThatBreakTheForm) {
   for (const char* line : refused) {
     EXPECT_FALSE(ParseMountInfoLine(line).has_value()) << '"' << line << '"';
   }
+  // Nor a NUL byte as it stands, which would cut the name short wherever it
+  // is used.
+  constexpr char kRawNul[] = "25 1 8:2 / /a\0b rw - ext4 /dev/sda2 rw";
+  EXPECT_FALSE(ParseMountInfoLine(std::string_view(kRawNul, sizeof kRawNul - 1)).has_value());
 }
 
 TEST(MountInfoTest, AFileKeepsItsGoodLinesInOrder) {

@@ -14,6 +14,7 @@
 #include "platform/cp1251.h"
 #include "platform/descriptor.h"
 #include "platform/file_system.h"
+#include "platform/identity.h"
 #include "tests/support/temp_dir.h"
 
 namespace tef::platform {
@@ -167,6 +168,33 @@ TEST_F(PublishQueueTest, RootTakesOverOwnerAndModeOnlyFromAFileWithNoOtherName) 
     EXPECT_EQ(st.st_gid, e.owner);
     EXPECT_EQ(st.st_mode & 07777, e.mode) << std::oct << st.st_mode;
   }
+}
+
+// Acting as the folder's owner, a replaced file becomes the owner's own
+// whatever group it had: the owner may write a file of theirs in a group
+// they are not in, but could not give a new file to that group.
+TEST_F(PublishQueueTest, ActingAsTheOwnerReplacesTheOwnersFileInAForeignGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  constexpr uid_t kNobody = 65534;
+  constexpr gid_t kOtherGroup = 4242;  // a group nobody is not in
+  dir_.WriteFile("out/shared.txt", "old");
+  ASSERT_EQ(::chown(dir_.host("out/shared.txt").c_str(), kNobody, kOtherGroup), 0);
+  ASSERT_EQ(::chmod(dir_.host("out/shared.txt").c_str(), 0664), 0);
+  ASSERT_EQ(::chown(dir_.host("out").c_str(), kNobody, kNobody), 0);
+  fs::permissions(dir_.path(), fs::perms::others_exec, fs::perm_options::add);
+  {
+    const ActAsOwner as(kNobody, kNobody);
+    ASSERT_TRUE(as.acting());
+    PublishQueue queue;
+    EXPECT_TRUE(Publish(queue, "shared.txt", "new")) << queue.failed();
+    EXPECT_TRUE(queue.Flush()) << queue.failed();
+  }
+  EXPECT_EQ(dir_.ReadFile("out/shared.txt"), "new");
+  struct stat st;
+  ASSERT_EQ(::stat(dir_.host("out/shared.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kNobody);
+  EXPECT_EQ(st.st_gid, kNobody);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
 }
 
 }  // namespace

@@ -92,6 +92,26 @@ TEST_F(WFilePackTest, StartingAnotherBuildKeepsTheGatheredRecords) {
   }
 }
 
+// A simple record file has one logical file: packing started again on it
+// goes on after the records already gathered.
+TEST_F(WFilePackTest, PackingASimpleFileAgainKeepsTheGatheredRecords) {
+  const std::vector<std::string> records = ManyRecords();
+  const std::size_t half = records.size() / 2;
+  {
+    WFile file(Name("s.rf"), ZFileMode::kCreate);
+    file.WBCreatFile(0, nullptr, -1);
+    for (std::size_t i = 0; i < half; ++i) file.WPut(records[i].data(), records[i].size());
+    file.WBCreatFile(0, nullptr, -1);
+    for (std::size_t i = half; i < records.size(); ++i) {
+      file.WPut(records[i].data(), records[i].size());
+    }
+    file.WBCloseFile(0);
+  }
+  WFile file(Name("s.rf"), ZFileMode::kRead);
+  file.WBOpenFile(0, nullptr, -1);
+  EXPECT_EQ(GetAll(file), records);
+}
+
 TEST_F(WFilePackTest, FixedLengthRecords) {
   {
     WFile file(Name("a.rf"));

@@ -337,6 +337,8 @@ TEST_F(KeyFileTest, RefusesDamagedAndForeignKeys) {
        "k.key: damaged secret key (its public half does not come from its seed)"},
       {"the public half, checksum zero", Changed(secret_text_, flip_unchecked(100)),
        "k.key: damaged secret key (its public half does not come from its seed)"},
+      {"longer than a key file may be", secret_text_ + std::string(kKeyFileMaxBytes, '#'),
+       "k.key: not a key file (larger than 4096 bytes)"},
   };
   for (const Refusal& c : secret_cases) {
     EXPECT_RAISES_TEXT(ParseSecretKey(c.text, "k.key", NoPassword), ZError, 0, c.refusal) << c.what;
@@ -350,6 +352,8 @@ TEST_F(KeyFileTest, RefusesDamagedAndForeignKeys) {
        "k.pub: not a public key file (its second line is not the base64 of 42 bytes)"},
       {"signature algorithm ED", Changed(public_text_, set(0, "ED")),
        "k.pub: not an Ed25519 key (signature algorithm other than \"Ed\")"},
+      {"longer than a key file may be", public_text_ + std::string(kKeyFileMaxBytes, '\n'),
+       "k.pub: not a key file (larger than 4096 bytes)"},
   };
   for (const Refusal& c : public_cases) {
     EXPECT_RAISES_TEXT(ParsePublicKey(c.text, "k.pub"), ZError, 0, c.refusal) << c.what;

@@ -401,6 +401,19 @@ TEST_F(UnpackPackageTest, RemoveScratchRemovesALinkInsideButNotWhatItLeadsTo) {
   EXPECT_EQ(dir_.ReadFile("elsewhere/keep"), "keep");
 }
 
+// The scratch folder is removed by its name only while the name still is
+// the folder this run holds: one that took the name meanwhile stays.
+TEST_F(UnpackPackageTest, RemoveScratchLeavesAFolderThatTookTheScratchNameAlone) {
+  AddDrive('C', platform::kDriveFixed, 1u << 30);
+  platform::FolderLock lock;
+  ASSERT_EQ(PrepareScratch("C:\\~tefpack.tmp", &lock), platform::FolderLock::Result::kLocked);
+  fs::rename(HostScratch('C'), dir_.host("C/moved"));
+  fs::create_directory(HostScratch('C'));
+  RemoveScratch('C', std::move(lock));
+  EXPECT_TRUE(fs::exists(HostScratch('C')));
+  EXPECT_TRUE(fs::is_empty(dir_.host("C/moved")));
+}
+
 // The running copy's lock is taken here through an open of our own: flock
 // locks belong to the open description, so it conflicts as another
 // process's would.
