@@ -109,19 +109,19 @@ std::string ReleaseImage() {
   return bytes;
 }
 
-// Where the release image keeps its windows.
+// Where the release image keeps the windows it starts first.
 ImageSection WindowsSection() {
   HostFile image(TEF5_291_PATH, HostFile::Mode::kRead);
   for (const ImageSection& section : ImageSections(image)) {
-    if (section.name == kWindowsSection) return section;
+    if (section.name == kWindowsParts[0].section) return section;
   }
   ADD_FAILURE() << "no windows' section";
   return {};
 }
 
-// The marker module compressed as the windows are.
-std::string PackedMarkerModule(const TempDir& dir) {
-  HostFile module(TEF_MARKER_MODULE, HostFile::Mode::kRead);
+// The marker program compressed as the windows are.
+std::string PackedMarkerProgram(const TempDir& dir) {
+  HostFile module(TEF_MARKER_PROGRAM, HostFile::Mode::kRead);
   {
     HostFile packed(dir.host("marker.lzma"), HostFile::Mode::kReplace);
     EncodeAlone(module, static_cast<std::uint64_t>(module.Size()), packed, nullptr);
@@ -154,10 +154,10 @@ TEST_F(VerifiedRunTest, ChangesToThePackagesOwnCodeNeverRunThroughTheVerifier) {
             0);
   const std::string changed_names = dir_.ReadFile("package");
 
-  // The windows' section replaced by a module of one's own, the checksum
+  // The windows' section replaced by a program of one's own, the checksum
   // computed again; the signature block is the vendor's.
   std::string changed_windows = genuine_;
-  const std::string module = PackedMarkerModule(dir_);
+  const std::string module = PackedMarkerProgram(dir_);
   ASSERT_LE(module.size(), windows.size);
   changed_windows.replace(windows.offset, module.size(), module);
   Reseal(&changed_windows);
@@ -198,15 +198,15 @@ TEST_F(VerifiedRunTest, ChangesToThePackagesOwnCodeNeverRunThroughTheVerifier) {
   }
 }
 
-// Started by the verifier, the package finds its windows' module in the
-// sealed copy it runs from (/proc/self/exe): here a vendor whose windows
-// are the marker module, signed, shows that the module loads.
+// Started by the verifier, the package finds its windows in the sealed
+// copy it runs from (/proc/self/exe): here a vendor whose windows are the
+// marker program, signed, shows that the program starts.
 TEST_F(VerifiedRunTest, AVerifiedPackageLoadsItsWindowsFromTheSealedCopy) {
   ScopedTrustedKeys trust(dir_.host("trusted"));
   trust.Add(dir_.host("vendor.pub"));
   const ImageSection windows = WindowsSection();
   std::string image = ReleaseImage();
-  const std::string module = PackedMarkerModule(dir_);
+  const std::string module = PackedMarkerProgram(dir_);
   ASSERT_LE(module.size(), windows.size);
   image.replace(windows.offset, module.size(), module);
   dir_.WriteFile("marker-image", image);
@@ -215,10 +215,9 @@ TEST_F(VerifiedRunTest, AVerifiedPackageLoadsItsWindowsFromTheSealedCopy) {
   const ProcessResult result =
       Run(true, {}, {"QT_QPA_PLATFORM=offscreen", "TEF_TEST_MARKER=" + marker});
   EXPECT_TRUE(fs::exists(marker)) << result.err;
-  // The module has no entry point: the package says so, as it would run
-  // on its own.
+  // The marker never says it started as windows do: the package says that
+  // none did, as it would run on its own.
   EXPECT_EQ(result.exit_code, 2) << result.err;
-  EXPECT_TRUE(Contains(result.err, "в окнах программы нет точки входа")) << result.err;
 }
 
 // Every refusal of the package's own, now made before it runs: the package
