@@ -55,8 +55,8 @@ std::uint64_t DecodeAlone(ByteSource& in, ByteSink& out, CodecProgress* progress
   if (lzma_alone_decoder(stream.get(), kDecoderMemoryLimit) != LZMA_OK) throw std::bad_alloc();
   // Not cleared: every byte is written before it is read, and a small
   // stream touches only the pages it uses.
-  auto in_buf = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize);
-  auto out_buf = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockSize);
+  std::unique_ptr<std::uint8_t[]> in_buf(new std::uint8_t[kBlockSize]);
+  std::unique_ptr<std::uint8_t[]> out_buf(new std::uint8_t[kBlockSize]);
 
   std::size_t in_len = ReadFull(in, reinterpret_cast<char*>(in_buf.get()), kBlockSize);
   bool at_end = in_len < kBlockSize;

@@ -21,7 +21,7 @@ std::uint64_t ReadFileBytes(HostFile& file, std::uint64_t n,
   // As large as the bytes asked for, up to a block, and not cleared: a
   // small file costs no more than its size.
   const std::size_t block = n < kFileBlock ? static_cast<std::size_t>(n) : kFileBlock;
-  auto buffer = std::make_unique_for_overwrite<char[]>(block);
+  std::unique_ptr<char[]> buffer(new char[block]);
   std::uint64_t done = 0;
   while (done < n) {
     // Reading writes nothing: any block boundary is a safe point.
